@@ -1,0 +1,43 @@
+# Build helpers shared by every folder of the project.
+
+# Warnings for the project's own code; third-party headers come in as system headers.
+function(mevhelp_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+endfunction()
+
+# mevhelp_sibling(NAME SOURCES src... [LIBS lib...])
+# A sibling library: NAME (shared, installed, exported) and NAME_headers (its public headers
+# alone, for the library's object build and for test doubles that stand in for NAME).
+function(mevhelp_sibling name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  set(inc ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  add_library(${name}_headers INTERFACE)
+  target_include_directories(${name}_headers INTERFACE ${inc})
+  add_library(${name} SHARED ${arg_SOURCES})
+  add_library(mevhelp::${name} ALIAS ${name})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${inc}>
+                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS})
+  set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
+                        SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN")
+  mevhelp_warnings(${name})
+  install(TARGETS ${name} EXPORT mevhelpTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY ${inc}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt, so that a new
+# test suite, benchmark or fuzz target is picked up without editing a shared list.
+function(mevhelp_add_subfolders)
+  file(GLOB entries LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT entries)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/FileVersion.cmake)

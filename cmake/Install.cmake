@@ -1,0 +1,25 @@
+# cmake --install: headers, libraries, a CMake package (mevhelp::mevhelp) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+install(TARGETS mevhelp EXPORT mevhelpTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT mevhelpTargets NAMESPACE mevhelp:: FILE mevhelpTargets.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/mevhelp)
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/mevhelpConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/mevhelpConfig.cmake
+                              INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/mevhelp)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/mevhelpConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/mevhelpConfig.cmake ${PROJECT_BINARY_DIR}/mevhelpConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/mevhelp)
+
+list(TRANSFORM MEVHELP_SIBLINGS PREPEND -l OUTPUT_VARIABLE MEVHELP_PC_SIBLING_LIBS)
+list(JOIN MEVHELP_PC_SIBLING_LIBS " " MEVHELP_PC_SIBLING_LIBS)
+# The prefix is found from the .pc file's own place, so that `cmake --install --prefix` works.
+file(RELATIVE_PATH MEVHELP_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/mevhelp.pc.in ${PROJECT_BINARY_DIR}/mevhelp.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/mevhelp.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,135 @@
+// Log streams and assertion reports.
+//
+// A logstream collects one log line with the ordinary insertion operators and hands it to
+// the "orb.lumkit" logger of orblogger when it is destroyed. Library levels: 8 error,
+// 4 warning, 2 information, 1 debug; any other level counts as debug. Debug lines are
+// written only when the logger wants them.
+//
+// Call sites use the macros, which capture file, line and function and skip building a debug
+// line that nobody wants:
+//
+//   MEV_LOG(8) << "invalid session " << session;
+//   MEV_WLOG(2) << L"main thread " << id;
+//   MEV_ASSERT(mainthread != tidepump::thread_id());   // reports and goes on
+#ifndef MEVHELP_MEVTRACE_H_
+#define MEVHELP_MEVTRACE_H_
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "mevhelp/export.h"
+
+struct ORBLogger;
+
+namespace mevhelp {
+
+// Library log levels.
+enum : int { kLogDebug = 1, kLogInfo = 2, kLogWarning = 4, kLogError = 8 };
+
+template <class CharT>
+class MEVHELP_API logstream : public std::basic_ostream<CharT> {
+ public:
+  // Marks a stream whose call site has already asked the debug gate (see MEV_LOG).
+  struct gate_passed_t {};
+
+  logstream(const char* file, int line, const char* function, int level,
+            const CharT* prefix = nullptr);
+  logstream(const char* file, int line, const char* function, int level, const CharT* prefix,
+            gate_passed_t);
+  logstream(const logstream&) = delete;
+  logstream& operator=(const logstream&) = delete;
+  ~logstream() override;
+
+  // Insertion as in the standard stream. Narrow text written into a wide stream is UTF-8 and
+  // is converted; a null narrow pointer writes nothing.
+  template <class T>
+  logstream& operator<<(const T& value) {
+    if constexpr (std::is_same_v<CharT, wchar_t> &&
+                  std::is_convertible_v<const T&, std::string_view>) {
+      if constexpr (std::is_pointer_v<T>) {
+        if (value == nullptr) return *this;
+      }
+      write_narrow(std::string_view(value));
+    } else {
+      static_cast<std::basic_ostream<CharT>&>(*this) << value;
+    }
+    return *this;
+  }
+  logstream& operator<<(std::basic_ostream<CharT>& (*manipulator)(std::basic_ostream<CharT>&)) {
+    manipulator(*this);
+    return *this;
+  }
+
+  // The stream as an lvalue: insertion into a temporary stream would otherwise also match the
+  // standard library's rvalue-stream insertion.
+  logstream& self() { return *this; }
+
+  // The logger handle of this stream's width, made on first use; every call puts the logger's
+  // level back at debug.
+  static ORBLogger* logger();
+
+  // Whether a line of `level` would be written now. Asks the logger only for debug levels.
+  static bool wants(int level);
+
+ private:
+  void write_narrow(std::string_view utf8);
+
+  std::basic_stringbuf<CharT> buffer_;
+  int level_;
+  const CharT* prefix_;
+  std::string file_;
+  int line_;
+  std::string function_;
+  bool gate_passed_ = false;
+};
+
+extern template class logstream<char>;
+extern template class logstream<wchar_t>;
+
+// Writes one error line "@assert: FILE(LINE):  FUNCTION, ASSERT(EXPRESSION) failed!" and
+// returns; the caller goes on.
+MEVHELP_API void assert_report(const char* file, int line, const char* function,
+                               const char* expression);
+
+// The qualified name of a function ("http_session_mgr::add_session") taken from the
+// compiler's full signature text.
+MEVHELP_API std::string function_name_from_signature(const char* signature);
+
+}  // namespace mevhelp
+
+#if defined(_MSC_VER)
+#define MEV_FUNCTION_SIGNATURE __FUNCTION__
+#else
+#define MEV_FUNCTION_SIGNATURE __PRETTY_FUNCTION__
+#endif
+
+// A log line at `level` from the current function; `fn` names the function explicitly.
+#define MEV_LOG_AS(level, fn)                                              \
+  if (!::mevhelp::logstream<char>::wants(level)) {                         \
+  } else                                                                   \
+    ::mevhelp::logstream<char>(__FILE__, __LINE__, fn, level, nullptr,     \
+                               ::mevhelp::logstream<char>::gate_passed_t{}) \
+        .self()
+#define MEV_WLOG_AS(level, fn)                                                   \
+  if (!::mevhelp::logstream<wchar_t>::wants(level)) {                            \
+  } else                                                                         \
+    ::mevhelp::logstream<wchar_t>(__FILE__, __LINE__, fn, level, nullptr,        \
+                                  ::mevhelp::logstream<wchar_t>::gate_passed_t{}) \
+        .self()
+#define MEV_LOG(level) \
+  MEV_LOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
+#define MEV_WLOG(level) \
+  MEV_WLOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
+
+// An assertion report on `expr` when it is false; `fn` names the function explicitly.
+#define MEV_ASSERT_AS(expr, fn)                                 \
+  do {                                                          \
+    if (!(expr)) ::mevhelp::assert_report(__FILE__, __LINE__, fn, #expr); \
+  } while (0)
+#define MEV_ASSERT(expr) \
+  MEV_ASSERT_AS(expr, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
+
+#endif  // MEVHELP_MEVTRACE_H_

@@ -1,0 +1,63 @@
+// The operating-system services that the library needs, in one place.
+//
+// Nothing outside this folder includes an operating-system header. port_posix.cc implements
+// these services on POSIX systems; a Windows implementation goes beside it.
+// Texts are UTF-8 unless a function says otherwise.
+#ifndef MEVHELP_PORT_PORT_H_
+#define MEVHELP_PORT_PORT_H_
+
+#include <cstdint>
+#include <string>
+
+namespace mevhelp::port {
+
+// Milliseconds since an arbitrary start (the system's boot where it can tell), cut to 32 bits:
+// the count wraps to 0 after 2^32 ms.
+std::uint32_t tick_count();
+
+// The system clock in whole epoch seconds.
+std::int64_t now_seconds();
+
+// Calendar fields of an instant: full year, month 1-12, day 1-31, hour, minute, second.
+struct CivilTime {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// Breaks epoch seconds down in UTC, or in the machine's local zone with its daylight-saving
+// rules. False when the platform cannot represent the instant.
+bool utc_breakdown(std::int64_t seconds, CivilTime* out);
+bool local_breakdown(std::int64_t seconds, CivilTime* out);
+
+// The user's time picture (as for a clock: "HH:mm:ss", "h:mm:ss tt"), in the picture syntax
+// h, hh, H, HH, m, mm, s, ss, t, tt and 'quoted text'. Empty when the platform has none.
+std::wstring user_time_picture();
+
+// The user's designators for the morning and afternoon halves of a 12-hour clock.
+std::wstring am_designator();
+std::wstring pm_designator();
+
+// The full path of the running program; empty when it cannot be told.
+std::string host_program_path();
+
+// The user's roaming application-data folder, without a trailing separator; empty when the
+// platform cannot tell.
+std::string roaming_app_data_folder();
+
+// Creates the last level of `path` (owner-only on POSIX).
+enum class MakeFolderResult { kCreated, kAlreadyExists, kFailed };
+MakeFolderResult make_folder(const std::string& path);
+
+// True when the platform can tell the status of `path` (a file or a folder).
+bool path_exists(const std::string& path);
+
+// The separator between folder levels: "/" on POSIX, "\\" on Windows.
+const char* path_separator();
+
+}  // namespace mevhelp::port
+
+#endif  // MEVHELP_PORT_PORT_H_
