@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz preset) and runs each for a short time
+# (FUZZ_SECONDS, default 20) from its seeds. A crash fails the script and leaves its input in
+# build/fuzz/artifacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${FUZZ_SECONDS:-20}"
+bash scripts/deps.sh
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$(nproc)"
+mkdir -p build/fuzz/artifacts
+status=0
+while read -r exe seeds; do
+  [ -n "${exe:-}" ] || continue
+  name=$(basename "$exe")
+  corpus=$(mktemp -d)
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/ 2>/dev/null || true
+  echo "== $name (${seconds}s)"
+  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+       -artifact_prefix=build/fuzz/artifacts/"$name"- "$corpus" > "build/fuzz/$name.log" 2>&1; then
+    echo "FAILED: $name (see build/fuzz/$name.log)"
+    tail -n 30 "build/fuzz/$name.log"
+    status=1
+  fi
+  rm -rf "$corpus"
+done < build/fuzz/fuzzers.txt
+exit $status
