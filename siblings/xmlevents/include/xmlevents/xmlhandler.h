@@ -1,0 +1,78 @@
+// XMLEV::CXMLHandler: an event-driven XML reader that fills strings by path.
+//
+// A derived class registers, before parsing, text selectors (the character data of every
+// element at a path is stored into a string of the derived object) and node lists (every
+// element at a path raises OnStartNodeListEvent/OnEndNodeListEvent with an id). Paths are
+// absolute from the root element, each element name followed by "/":
+// "/zltapi/response/result/". Names compare case-sensitively.
+//
+//   class Status : public XMLEV::CXMLHandler {
+//    public:
+//     Status() : CXMLHandler(nullptr) { AddTextSelecter("/zltapi/response/result/", &result); }
+//     TX::CStringT result;
+//   };
+//   Status s;
+//   if (!s.Parse(body)) std::cerr << s.ErrorMessage() << " at line " << s.ErrorLine();
+//
+// Promises: by the time OnEndNodeListEvent(id) runs for an element, the text of that element
+// and of its descendants is in their targets; each occurrence of a repeated element
+// overwrites its target; a target whose element is absent keeps its value; OnEndParse runs
+// once, after the whole document has been read. No DTD or external entity is ever loaded.
+#ifndef XMLEVENTS_XMLHANDLER_H_
+#define XMLEVENTS_XMLHANDLER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "tx/cstring.h"
+
+namespace XMLEV {
+
+class CXMLHandler {
+ public:
+  // `name` is not used by the reader; callers pass null.
+  explicit CXMLHandler(const wchar_t* name);
+  // A copy carries the state word and no registrations: a copied response only carries
+  // the values it holds.
+  CXMLHandler(const CXMLHandler& other);
+  CXMLHandler& operator=(const CXMLHandler& other);
+  virtual ~CXMLHandler();
+
+  // Events, in slot order after the destructor. The defaults do nothing.
+  virtual void OnEndParse();
+  virtual void OnStartNodeListEvent(unsigned int id);
+  virtual void OnEndNodeListEvent(unsigned int id);
+  virtual void OnStartNodeEvent(unsigned int id);
+  virtual void OnEndNodeEvent(unsigned int id);
+  virtual void OnStartAttributeEvent(unsigned int id);
+  virtual void OnEndAttributeEvent(unsigned int id);
+
+  // Stores the character data of each element at `path` into `*target`. Several paths may
+  // share a target; a path may also be a node list.
+  void AddTextSelecter(const TX::CStringT& path, TX::CStringT* target);
+  // Raises the node-list events with `id` for each element at `path`.
+  void AddNodeListEventListener(unsigned int id, const TX::CStringT& path);
+
+  // Parses a whole document. False when it is not well-formed (or is empty, or uses an
+  // encoding the reader does not know); ErrorMessage and ErrorLine then say why and where.
+  bool Parse(const char* data, std::size_t size);
+  bool Parse(std::string_view document);
+  bool ParseFile(const std::string& path);
+  const std::string& ErrorMessage() const;
+  int ErrorLine() const;
+
+ private:
+  struct Registry;
+
+  std::uintptr_t state_ = 0;  // the one word of component state that a copy carries
+  std::unique_ptr<Registry> registry_;
+  std::string error_message_;
+  int error_line_ = 0;
+};
+
+}  // namespace XMLEV
+
+#endif  // XMLEVENTS_XMLHANDLER_H_
