@@ -1,0 +1,43 @@
+#include "path_trie.h"
+
+#include <cstring>
+
+namespace XMLEV {
+
+std::uint32_t PathTrie::insert(std::string_view path) {
+  if (path.size() < 2 || path.front() != '/' || path.back() != '/') return kNone;
+  // Check the whole path before adding anything, so a bad path leaves no stray nodes.
+  for (std::size_t pos = 1; pos < path.size(); pos = path.find('/', pos) + 1) {
+    if (path[pos] == '/') return kNone;
+  }
+  std::uint32_t at = kDocument;
+  std::size_t begin = 1;
+  while (begin < path.size()) {
+    const std::size_t end = path.find('/', begin);
+    const std::string_view name = path.substr(begin, end - begin);
+    std::uint32_t next = kNone;
+    for (const auto& [child_name, index] : nodes_[at].children) {
+      if (child_name == name) {
+        next = index;
+        break;
+      }
+    }
+    if (next == kNone) {
+      next = static_cast<std::uint32_t>(nodes_.size());
+      nodes_.emplace_back();
+      nodes_[at].children.emplace_back(std::string(name), next);
+    }
+    at = next;
+    begin = end + 1;
+  }
+  return at;
+}
+
+std::uint32_t PathTrie::child(std::uint32_t node, const char* name) const {
+  for (const auto& [child_name, index] : nodes_[node].children) {
+    if (std::strcmp(child_name.c_str(), name) == 0) return index;
+  }
+  return kNone;
+}
+
+}  // namespace XMLEV
