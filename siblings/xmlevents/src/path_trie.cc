@@ -40,4 +40,20 @@ std::uint32_t PathTrie::child(std::uint32_t node, const char* name) const {
   return kNone;
 }
 
+void PathTrie::replace_target(const TX::CStringT* from, TX::CStringT* to) {
+  const auto key = reinterpret_cast<std::uintptr_t>(from);
+  for (Node& n : nodes_) {
+    auto& targets = n.targets;
+    for (auto it = targets.begin(); it != targets.end();) {
+      if (reinterpret_cast<std::uintptr_t>(*it) != key) {
+        ++it;
+      } else if (to != nullptr) {
+        *it++ = to;
+      } else {
+        it = targets.erase(it);
+      }
+    }
+  }
+}
+
 }  // namespace XMLEV

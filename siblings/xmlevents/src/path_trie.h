@@ -35,6 +35,9 @@ class PathTrie {
   // The child of `node` named `name`, or kNone.
   std::uint32_t child(std::uint32_t node, const char* name) const;
 
+  // Replaces `from` by `to` in every node's targets; a null `to` removes them.
+  void replace_target(const TX::CStringT* from, TX::CStringT* to);
+
   Node& node(std::uint32_t index) { return nodes_[index]; }
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
 
