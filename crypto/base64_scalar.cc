@@ -77,6 +77,22 @@ inline std::size_t group_yield(const unsigned char* c) {
   return c[2] == kPad ? 1 : (c[3] == kPad ? 2 : 3);
 }
 
+// True when '=' may be the third or fourth character of one of the eight groups at `c`. It
+// looks at eight characters a word; a false alarm only sends the block the slower way.
+inline bool may_have_padding(const unsigned char* c) {
+  if constexpr (!kLittle) return true;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kPlaces = 0x8080000080800000u;  // bytes 2, 3, 6, 7
+  std::uint64_t found = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::uint64_t w;
+    std::memcpy(&w, c + 8 * i, 8);
+    w ^= kOnes * kPad;  // a zero byte where the character is '='
+    found |= (w - kOnes) & ~w;
+  }
+  return (found & kPlaces) != 0;
+}
+
 }  // namespace
 
 std::size_t encode_scalar(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap) {
@@ -111,6 +127,24 @@ std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, 
   const std::size_t groups = len / 4;
   std::size_t pos = 0;
   std::size_t g = 0;
+  // Eight groups without padding at a time, while another group is sure to follow and fit.
+  for (; g + 8 < groups && cap - pos >= 30; g += 8) {
+    const unsigned char* c = in + g * 4;
+    if (!may_have_padding(c)) {
+      for (int k = 0; k < 8; ++k) {
+        const std::uint32_t v = group_value(c + 4 * k);
+        std::memcpy(out + pos + 3 * k, &v, 4);
+      }
+      pos += 24;
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const std::size_t n = group_yield(c + 4 * k);
+      const std::uint32_t v = group_value(c + 4 * k) & kKeep[n];
+      std::memcpy(out + pos, &v, 4);
+      pos += n;
+    }
+  }
   // A 4-byte store is safe while another group follows and is sure to fit (six bytes of
   // room), because that group rewrites the fourth byte.
   for (; g + 1 < groups && cap - pos >= 6; ++g) {
