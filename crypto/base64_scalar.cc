@@ -71,6 +71,12 @@ inline std::uint32_t group_value(const unsigned char* c) {
          kDecodeShifted.at[3][c[3]];
 }
 
+// group_value for the four characters in the low 32 bits of a little-endian word.
+inline std::uint32_t word_group_value(std::uint64_t w) {
+  return kDecodeShifted.at[0][w & 0xFF] | kDecodeShifted.at[1][(w >> 8) & 0xFF] |
+         kDecodeShifted.at[2][(w >> 16) & 0xFF] | kDecodeShifted.at[3][(w >> 24) & 0xFF];
+}
+
 // How many bytes a group yields: one when its third character is '=', two when only its
 // fourth is, three otherwise.
 inline std::size_t group_yield(const unsigned char* c) {
@@ -131,9 +137,13 @@ std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, 
   for (; g + 8 < groups && cap - pos >= 30; g += 8) {
     const unsigned char* c = in + g * 4;
     if (!may_have_padding(c)) {
-      for (int k = 0; k < 8; ++k) {
-        const std::uint32_t v = group_value(c + 4 * k);
-        std::memcpy(out + pos + 3 * k, &v, 4);
+      for (int k = 0; k < 4; ++k) {
+        std::uint64_t w;
+        std::memcpy(&w, c + 8 * k, 8);
+        const std::uint32_t v0 = word_group_value(w);
+        const std::uint32_t v1 = word_group_value(w >> 32);
+        std::memcpy(out + pos + 6 * k, &v0, 4);
+        std::memcpy(out + pos + 6 * k + 3, &v1, 4);
       }
       pos += 24;
       continue;
