@@ -7,54 +7,14 @@
 #include <utility>
 
 #include "port/port.h"
-#include "tx/str_convert.h"
 #include "utils/decimal_field.h"
-#include "utils/time_picture.h"
-
-namespace {
-
-// The platform's picture and formatted time each live in a buffer of this many wide
-// characters, terminator included.
-constexpr std::size_t kTimeBufferUnits = 100;
-
-// Length of `text` in UTF-16 units, the unit that the platform's buffers are counted in.
-std::size_t utf16_units(std::wstring_view text) {
-  std::size_t units = 0;
-  for (wchar_t c : text) units += static_cast<unsigned long>(c) > 0xFFFFu ? 2 : 1;
-  return units;
-}
-
-std::string narrow(std::wstring_view wide) {
-  std::string utf8(wide.size() * 4, '\0');
-  utf8.resize(tx_str_convert(65001, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                             static_cast<int>(wide.size())));
-  return utf8;
-}
-
-}  // namespace
+#include "utils/user_time_text.h"
 
 int GetszTimeFormat(SYSTEMTIME* st, TX::CStringT& text) {
   try {
-    const std::wstring picture = mevhelp::port::user_time_picture();
-    const std::size_t picture_units = utf16_units(picture);
-    if (picture.empty() || picture_units >= kTimeBufferUnits) return 0;
-    if (st == nullptr) return static_cast<int>(picture_units + 1);
-
-    // Times the platform would refuse to format are refused here too.
-    if (st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59 || st->wMilliseconds > 999) {
-      text.clear();
-      return 0;
-    }
-    const std::wstring formatted = mevhelp::utils::format_time_picture(
-        picture, {st->wHour, st->wMinute, st->wSecond}, mevhelp::port::am_designator(),
-        mevhelp::port::pm_designator(), /*without_seconds=*/true);
-    const std::size_t formatted_units = utf16_units(formatted);
-    if (formatted_units >= kTimeBufferUnits) {
-      text.clear();
-      return 0;
-    }
-    text = narrow(formatted);
-    return static_cast<int>(formatted_units + 1);
+    return mevhelp::utils::user_time_text(mevhelp::port::user_time_picture(),
+                                          mevhelp::port::am_designator(),
+                                          mevhelp::port::pm_designator(), st, text);
   } catch (const std::bad_alloc&) {
     return -1;
   }

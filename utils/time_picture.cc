@@ -1,31 +1,28 @@
 #include "utils/time_picture.h"
 
+#include <vector>
+
 namespace mevhelp::utils {
 namespace {
 
-void append_number(std::wstring& out, int value, bool two_digits) {
-  if (two_digits && value < 10) out += L'0';
-  out += std::to_wstring(value);
-}
+// One piece of a picture: an element (letter and whether it is the two-letter form) or a run
+// of literal text between elements.
+struct Token {
+  wchar_t letter = 0;  // 0 for literal text
+  bool two = false;
+  std::wstring text;
+};
 
 bool is_element_letter(wchar_t c) {
   return c == L'h' || c == L'H' || c == L'm' || c == L's' || c == L't';
 }
 
-}  // namespace
-
-std::wstring format_time_picture(std::wstring_view picture, const ClockTime& time,
-                                 std::wstring_view am, std::wstring_view pm, bool without_seconds) {
-  std::wstring out;
-  // Where the literal text after the last element began, and whether any element came yet:
-  // leaving out the seconds also drops the separator before them.
-  std::size_t literal_start = 0;
-  bool element_seen = false;
-  bool drop_next_literal = false;
+std::vector<Token> tokenize(std::wstring_view picture) {
+  std::vector<Token> tokens;
   auto literal = [&](wchar_t c) {
-    if (!drop_next_literal) out += c;
+    if (tokens.empty() || tokens.back().letter != 0) tokens.emplace_back();
+    tokens.back().text += c;
   };
-
   for (std::size_t i = 0; i < picture.size();) {
     const wchar_t c = picture[i];
     if (c == L'\'') {
@@ -35,16 +32,15 @@ std::wstring format_time_picture(std::wstring_view picture, const ClockTime& tim
         continue;
       }
       for (++i; i < picture.size(); ++i) {
-        if (picture[i] == L'\'') {
-          if (i + 1 < picture.size() && picture[i + 1] == L'\'') {
-            literal(L'\'');
-            ++i;
-            continue;
-          }
+        if (picture[i] != L'\'') {
+          literal(picture[i]);
+        } else if (i + 1 < picture.size() && picture[i + 1] == L'\'') {
+          literal(L'\'');
+          ++i;
+        } else {
           ++i;
           break;
         }
-        literal(picture[i]);
       }
       continue;
     }
@@ -56,37 +52,73 @@ std::wstring format_time_picture(std::wstring_view picture, const ClockTime& tim
     std::size_t run = 1;
     while (i + run < picture.size() && picture[i + run] == c) ++run;
     i += run;
-    const bool two = run >= 2;
-    if (c == L's' && without_seconds) {
-      if (element_seen) {
-        out.resize(literal_start);
-      } else {
-        drop_next_literal = true;
-      }
-      continue;
+    tokens.push_back(Token{c, run >= 2, {}});
+  }
+  return tokens;
+}
+
+bool is_blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\u00A0' || c == L'\u202F'; }
+
+// Marks the seconds elements, and the literal text that belongs to each, as left out.
+std::vector<bool> seconds_to_leave_out(const std::vector<Token>& tokens) {
+  std::vector<bool> out(tokens.size(), false);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].letter != L's') continue;
+    out[i] = true;
+    const bool literal_before = i > 0 && tokens[i - 1].letter == 0;
+    const bool element_before = i > (literal_before ? 1u : 0u);
+    const bool literal_after = i + 1 < tokens.size() && tokens[i + 1].letter == 0;
+    // A separator before the seconds goes with them ("HH:mm:ss" gives "HH:mm") unless the text
+    // after them is a unit that is glued to them ("HH'h'mm'm'ss's'" gives "HH'h'mm'm'").
+    const bool suffix = literal_after && !is_blank(tokens[i + 1].text.front());
+    if (literal_before && element_before && !suffix) {
+      out[i - 1] = true;
+    } else if (literal_after && (suffix || !element_before)) {
+      out[i + 1] = true;
     }
-    drop_next_literal = false;
-    switch (c) {
+  }
+  return out;
+}
+
+void append_number(std::wstring& out, int value, bool two_digits) {
+  if (two_digits && value < 10) out += L'0';
+  out += std::to_wstring(value);
+}
+
+}  // namespace
+
+std::wstring format_time_picture(std::wstring_view picture, const ClockTime& time,
+                                 std::wstring_view am, std::wstring_view pm, bool without_seconds) {
+  const std::vector<Token> tokens = tokenize(picture);
+  std::vector<bool> leave_out(tokens.size(), false);
+  if (without_seconds) leave_out = seconds_to_leave_out(tokens);
+
+  std::wstring out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (leave_out[i]) continue;
+    const Token& token = tokens[i];
+    switch (token.letter) {
+      case 0:
+        out += token.text;
+        break;
       case L'h':
-        append_number(out, time.hour % 12 == 0 ? 12 : time.hour % 12, two);
+        append_number(out, time.hour % 12 == 0 ? 12 : time.hour % 12, token.two);
         break;
       case L'H':
-        append_number(out, time.hour, two);
+        append_number(out, time.hour, token.two);
         break;
       case L'm':
-        append_number(out, time.minute, two);
+        append_number(out, time.minute, token.two);
         break;
       case L's':
-        append_number(out, time.second, two);
+        append_number(out, time.second, token.two);
         break;
       case L't': {
         const std::wstring_view designator = time.hour < 12 ? am : pm;
-        out += two ? designator : designator.substr(0, 1);
+        out += token.two ? designator : designator.substr(0, 1);
         break;
       }
     }
-    element_seen = true;
-    literal_start = out.size();
   }
   return out;
 }

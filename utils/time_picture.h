@@ -26,10 +26,11 @@ struct ClockTime {
   int second = 0;
 };
 
-// Writes `time` through `picture`, with `am` for hours 0-11 and `pm` for 12-23. With
-// `without_seconds` the seconds element is left out together with the text that separates it
-// from the element before it (or, when it comes first, from the element after it), so
-// "HH:mm:ss" gives "HH:mm" and "h:mm:ss tt" gives "h:mm tt".
+// Writes `time` through `picture`, with `am` for hours 0-11 and `pm` for 12-23.
+// With `without_seconds` each seconds element is left out together with the text that ties it
+// to the rest: the separator before it ("HH:mm:ss" gives "HH:mm", "h:mm:ss tt" gives
+// "h:mm tt"), or, when the text after it is glued to it as a unit (it does not start with a
+// blank) or nothing comes before it, the text after it ("H'h'mm'm'ss's'" gives "H'h'mm'm'").
 std::wstring format_time_picture(std::wstring_view picture, const ClockTime& time,
                                  std::wstring_view am, std::wstring_view pm, bool without_seconds);
 
