@@ -39,7 +39,8 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out);
 std::wstring user_time_picture();
 
 // A strftime time format (as POSIX locales give it) turned into the picture syntax above;
-// conversions with no picture form, such as zone names, are left out.
+// conversions with no picture form, such as zone names, are left out, and so are blanks at
+// either end.
 std::wstring time_picture_from_strftime(std::string_view format);
 
 // The user's designators for the morning and afternoon halves of a 12-hour clock.

@@ -56,7 +56,8 @@ void append_literal(std::wstring& picture, std::wstring_view text) {
 }  // namespace
 
 // Turns a strftime time format (as LC_TIME's T_FMT gives it) into the picture syntax.
-// Conversions that have no picture form (zone names and the like) are left out. The flags
+// Conversions that have no picture form (zone names and the like) are left out, and so are
+// blanks at either end of the result. The flags
 // and field widths of glibc's conversions are skipped; the '-' flag (no padding) turns a
 // two-digit hour into the one-digit form.
 std::wstring time_picture_from_strftime(std::string_view format) {
@@ -106,7 +107,10 @@ std::wstring time_picture_from_strftime(std::string_view format) {
     picture += element;
   }
   flush();
-  return picture;
+  // Blanks that stood beside a left-out zone name would lead or trail the picture.
+  const std::size_t first = picture.find_first_not_of(L' ');
+  if (first == std::wstring::npos) return {};
+  return picture.substr(first, picture.find_last_not_of(L' ') - first + 1);
 }
 
 std::uint32_t tick_count() {

@@ -80,6 +80,13 @@ std::vector<bool> seconds_to_leave_out(const std::vector<Token>& tokens) {
   return out;
 }
 
+// Whether the blanks that end literal `i` go too: it comes before a left-out seconds element
+// that ends the picture with its unit ("HH'h 'mm'm 'ss's'" gives "HH'h 'mm'm'").
+bool trims_end(const std::vector<Token>& tokens, const std::vector<bool>& left_out, std::size_t i) {
+  return i + 3 == tokens.size() && tokens[i].letter == 0 && tokens[i + 1].letter == L's' &&
+         left_out[i + 1] && left_out[i + 2] && tokens[i + 2].letter == 0;
+}
+
 void append_number(std::wstring& out, int value, bool two_digits) {
   if (two_digits && value < 10) out += L'0';
   out += std::to_wstring(value);
@@ -98,9 +105,14 @@ std::wstring format_time_picture(std::wstring_view picture, const ClockTime& tim
     if (leave_out[i]) continue;
     const Token& token = tokens[i];
     switch (token.letter) {
-      case 0:
-        out += token.text;
+      case 0: {
+        std::wstring_view text = token.text;
+        if (without_seconds && trims_end(tokens, leave_out, i)) {
+          while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+        }
+        out += text;
         break;
+      }
       case L'h':
         append_number(out, time.hour % 12 == 0 ? 12 : time.hour % 12, token.two);
         break;
