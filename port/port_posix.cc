@@ -1,5 +1,7 @@
+#include <dlfcn.h>
 #include <errno.h>
 #include <langinfo.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -71,20 +73,48 @@ std::wstring picture_from_strftime(std::string_view format) {
     if ((c == 'E' || c == 'O') && i + 1 < format.size()) c = format[++i];
     const wchar_t* element = nullptr;
     switch (c) {
-      case 'H': element = L"HH"; break;
-      case 'k': element = L"H"; break;
-      case 'I': element = L"hh"; break;
-      case 'l': element = L"h"; break;
-      case 'M': element = L"mm"; break;
-      case 'S': element = L"ss"; break;
-      case 'p': case 'P': element = L"tt"; break;
-      case 'T': element = L"HH:mm:ss"; break;
-      case 'R': element = L"HH:mm"; break;
-      case 'r': element = L"hh:mm:ss tt"; break;
-      case '%': literal += '%'; continue;
-      case 'n': literal += '\n'; continue;
-      case 't': literal += '\t'; continue;
-      default: continue;  // zone names and the like have no place in a clock picture
+      case 'H':
+        element = L"HH";
+        break;
+      case 'k':
+        element = L"H";
+        break;
+      case 'I':
+        element = L"hh";
+        break;
+      case 'l':
+        element = L"h";
+        break;
+      case 'M':
+        element = L"mm";
+        break;
+      case 'S':
+        element = L"ss";
+        break;
+      case 'p':
+      case 'P':
+        element = L"tt";
+        break;
+      case 'T':
+        element = L"HH:mm:ss";
+        break;
+      case 'R':
+        element = L"HH:mm";
+        break;
+      case 'r':
+        element = L"hh:mm:ss tt";
+        break;
+      case '%':
+        literal += '%';
+        continue;
+      case 'n':
+        literal += '\n';
+        continue;
+      case 't':
+        literal += '\t';
+        continue;
+      default:
+        continue;  // zone names and the like have no place in a clock picture
     }
     flush();
     picture += element;
@@ -151,6 +181,22 @@ std::string host_program_path() {
     if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+const char* library_file_name() { return "libmevhelp.so"; }
+
+std::string loaded_library_path() {
+  // Any address inside this library names the module that holds it; the loader's map tells
+  // the module's file, and an empty name there means the main program.
+  Dl_info info;
+  struct link_map* map = nullptr;
+  void* self = reinterpret_cast<void*>(&loaded_library_path);
+  if (dladdr1(self, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+      map == nullptr) {
+    return {};
+  }
+  if (map->l_name == nullptr || map->l_name[0] == '\0') return host_program_path();
+  return map->l_name;
 }
 
 std::string roaming_app_data_folder() {
