@@ -1,7 +1,7 @@
 #include <dlfcn.h>
 #include <errno.h>
-#include <langinfo.h>
 #include <link.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -73,48 +73,20 @@ std::wstring picture_from_strftime(std::string_view format) {
     if ((c == 'E' || c == 'O') && i + 1 < format.size()) c = format[++i];
     const wchar_t* element = nullptr;
     switch (c) {
-      case 'H':
-        element = L"HH";
-        break;
-      case 'k':
-        element = L"H";
-        break;
-      case 'I':
-        element = L"hh";
-        break;
-      case 'l':
-        element = L"h";
-        break;
-      case 'M':
-        element = L"mm";
-        break;
-      case 'S':
-        element = L"ss";
-        break;
-      case 'p':
-      case 'P':
-        element = L"tt";
-        break;
-      case 'T':
-        element = L"HH:mm:ss";
-        break;
-      case 'R':
-        element = L"HH:mm";
-        break;
-      case 'r':
-        element = L"hh:mm:ss tt";
-        break;
-      case '%':
-        literal += '%';
-        continue;
-      case 'n':
-        literal += '\n';
-        continue;
-      case 't':
-        literal += '\t';
-        continue;
-      default:
-        continue;  // zone names and the like have no place in a clock picture
+      case 'H': element = L"HH"; break;
+      case 'k': element = L"H"; break;
+      case 'I': element = L"hh"; break;
+      case 'l': element = L"h"; break;
+      case 'M': element = L"mm"; break;
+      case 'S': element = L"ss"; break;
+      case 'p': case 'P': element = L"tt"; break;
+      case 'T': element = L"HH:mm:ss"; break;
+      case 'R': element = L"HH:mm"; break;
+      case 'r': element = L"hh:mm:ss tt"; break;
+      case '%': literal += '%'; continue;
+      case 'n': literal += '\n'; continue;
+      case 't': literal += '\t'; continue;
+      default: continue;  // zone names and the like have no place in a clock picture
     }
     flush();
     picture += element;
