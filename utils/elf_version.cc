@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -114,6 +113,8 @@ std::optional<std::string> ElfFile::find_version(const NoteArea& area,
     return std::nullopt;
   }
   const std::uint64_t a = area.align;
+  // Each note starts at a multiple of the area's alignment; its description and the next note
+  // start at the next multiple after what precedes them.
   auto padded = [a](std::uint64_t n) { return (n + a - 1) / a * a; };
   std::uint64_t at = 0;
   while (at <= notes.size() && notes.size() - at >= 12) {
@@ -121,15 +122,15 @@ std::optional<std::string> ElfFile::find_version(const NoteArea& area,
     const std::uint64_t desc_size = load32(&notes[at + 4], big_);
     const std::uint32_t type = load32(&notes[at + 8], big_);
     const std::uint64_t name_at = at + 12;
-    const std::uint64_t desc_at = name_at + padded(name_size);
+    const std::uint64_t desc_at = padded(name_at + name_size);
     if (desc_at > notes.size() || desc_size > notes.size() - desc_at) return std::nullopt;
     std::string_view name(reinterpret_cast<const char*>(&notes[name_at]), name_size);
     if (!name.empty() && name.back() == '\0') name.remove_suffix(1);
     if (type == kFileVersionNoteType && name == kFileVersionNoteName) {
       const char* desc = reinterpret_cast<const char*>(&notes[desc_at]);
-      return std::string(desc, strnlen(desc, desc_size));
+      return std::string(desc, std::find(desc, desc + desc_size, '\0'));
     }
-    at = desc_at + padded(desc_size);
+    at = padded(desc_at + desc_size);
   }
   return std::nullopt;
 }
