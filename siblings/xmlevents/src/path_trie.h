@@ -22,8 +22,13 @@ class PathTrie {
   static constexpr std::uint32_t kNone = UINT32_MAX;
   static constexpr std::uint32_t kDocument = 0;
 
+  struct Child {
+    char first;  // name[0], checked before the whole name: most siblings differ there
+    std::string name;
+    std::uint32_t index;
+  };
   struct Node {
-    std::vector<std::pair<std::string, std::uint32_t>> children;
+    std::vector<Child> children;
     std::vector<TX::CStringT*> targets;  // text selectors, in registration order
     std::vector<unsigned int> list_ids;  // node lists, in registration order
   };
@@ -34,6 +39,9 @@ class PathTrie {
   std::uint32_t insert(std::string_view path);
   // The child of `node` named `name`, or kNone.
   std::uint32_t child(std::uint32_t node, const char* name) const;
+
+  // Replaces `from` by `to` in every node's targets; a null `to` removes them.
+  void replace_target(const TX::CStringT* from, TX::CStringT* to);
 
   Node& node(std::uint32_t index) { return nodes_[index]; }
   const Node& node(std::uint32_t index) const { return nodes_[index]; }

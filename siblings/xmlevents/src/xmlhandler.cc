@@ -94,8 +94,8 @@ struct CXMLHandler::Run {
     }
     Frame& frame = frames[--depth];
     try {
-      if (frame.collects) {
-        const auto& targets = trie.node(frame.node).targets;
+      const auto& targets = trie.node(frame.node).targets;
+      if (frame.collects && !targets.empty()) {
         for (std::size_t i = 0; i + 1 < targets.size(); ++i) targets[i]->assign(frame.text);
         targets.back()->swap(frame.text);  // the last one takes the text without a copy
       }
@@ -160,6 +160,10 @@ void CXMLHandler::AddTextSelecter(const TX::CStringT& path, TX::CStringT* target
 void CXMLHandler::AddNodeListEventListener(unsigned int id, const TX::CStringT& path) {
   const std::uint32_t node = registry_->insert(path);
   if (node != PathTrie::kNone) registry_->node(node).list_ids.push_back(id);
+}
+
+void CXMLHandler::ReplaceTextTarget(const TX::CStringT* old_target, TX::CStringT* new_target) {
+  registry_->replace_target(old_target, new_target);
 }
 
 const std::string& CXMLHandler::ErrorMessage() const { return error_message_; }

@@ -74,6 +74,13 @@ class CXMLHandler {
   const std::string& ErrorMessage() const;
   int ErrorLine() const;
 
+ protected:
+  // Points every selector that stores into `old_target` at `new_target` instead, or drops
+  // those selectors when `new_target` is null. `old_target` is compared, never read, so it
+  // may name a string that no longer exists. For derived classes whose targets move (a
+  // sequence that an assignment reallocates).
+  void ReplaceTextTarget(const TX::CStringT* old_target, TX::CStringT* new_target);
+
  private:
   struct Registry;  // the trie of registered paths
   struct Run;       // one parse in progress
