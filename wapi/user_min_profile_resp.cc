@@ -4,6 +4,7 @@
 
 #include "mevhelp/wapi/user_profile.h"
 #include "wapi/text_compare.h"
+#include "wapi/user_profile_list.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ void end_user(CUserMinProfileResp& r) {
     }
   }
 
-  // The working record moves into the list whole, then starts again from the reset state.
-  USER_PROFILE& working = r;
-  r.profiles.push_back(std::move(working));
-  working = USER_PROFILE();
+  mevhelp::wapi::append_and_reset(r, r.profiles);
   r.orbPhone.clear();
   r.mobilePhone.clear();
   r.homePhone.clear();

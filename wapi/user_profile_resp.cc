@@ -3,6 +3,7 @@
 
 #include "mevhelp/wapi/user_profile.h"
 #include "wapi/text_compare.h"
+#include "wapi/user_profile_list.h"
 
 namespace {
 
@@ -82,10 +83,7 @@ void end_user(CUserProfileResp& r) {
   } else if (!equals_ignoring_case(r.viewProfile, "true") && !r.extSeen) {
     r.viewable = false;
   }
-  // The working record moves into the list whole, then starts again from the reset state.
-  USER_PROFILE& working = r;
-  r.profiles.push_back(std::move(working));
-  working = USER_PROFILE();
+  mevhelp::wapi::append_and_reset(r, r.profiles);
   r.viewProfile.clear();
   r.extSeen = false;
 }
