@@ -1,0 +1,88 @@
+#include "tools/mevhelp/cli.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace mevhelp_tool {
+
+bool Args::at_option() const {
+  if (done() || options_ended_) return false;
+  const std::string& arg = args_[next_];
+  return arg.size() > 1 && arg[0] == '-';
+}
+
+std::string Args::take_option() {
+  std::string arg = args_[next_++];
+  inline_value_.reset();
+  if (arg == "--") {
+    options_ended_ = true;
+    return arg;
+  }
+  if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+    inline_value_ = arg.substr(eq + 1);
+    arg.resize(eq);
+  }
+  return arg;
+}
+
+std::string Args::value(const std::string& option) {
+  if (inline_value_) {
+    std::string v = std::move(*inline_value_);
+    inline_value_.reset();
+    return v;
+  }
+  if (done()) fail("option " + option + " needs a value");
+  return args_[next_++];
+}
+
+void Args::no_value(const std::string& option) {
+  if (inline_value_) fail("option " + option + " takes no value");
+}
+
+std::string Args::take_operand() {
+  if (!options_ended_ && !done() && args_[next_] == "--") {
+    options_ended_ = true;
+    ++next_;
+  }
+  if (done()) fail("an argument is missing");
+  return args_[next_++];
+}
+
+std::string input_name(const std::string& file) {
+  return file.empty() || file == "-" ? "standard input" : file;
+}
+
+void check_readable(const std::string& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    throw InputError("cannot read " + file + ": it is a folder");
+  }
+  if (!std::ifstream(file, std::ios::binary)) throw InputError("cannot open " + file);
+}
+
+std::string read_input(const std::string& file) {
+  if (file.empty() || file == "-") {
+    std::ostringstream content;
+    content << std::cin.rdbuf();
+    if (std::cin.bad()) throw InputError("cannot read standard input");
+    return content.str();
+  }
+  check_readable(file);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw InputError("cannot open " + file);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw InputError("cannot read " + file);
+  return content;
+}
+
+void print_json(const nlohmann::ordered_json& value) {
+  std::cout << value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+}
+
+void print_error(std::string_view message) { std::cerr << "mevhelp: " << message << '\n'; }
+
+}  // namespace mevhelp_tool

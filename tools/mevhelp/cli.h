@@ -1,0 +1,92 @@
+// What every command of the mevhelp tool shares: exit codes, the argument cursor, input
+// reading and JSON output.
+#ifndef MEVHELP_TOOLS_MEVHELP_CLI_H_
+#define MEVHELP_TOOLS_MEVHELP_CLI_H_
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mevhelp_tool {
+
+// Exit codes that scripts can rely on; --help states them.
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitBadInput = 2,      // the input was read but rejected (bad XML, time text, no version)
+  kExitUsage = 64,        // unknown command, kind or option; missing or extra argument
+  kExitNoInput = 66,      // the input file cannot be opened or read
+  kExitSoftware = 70,     // an unexpected failure inside the tool
+  kExitCannotWrite = 74,  // the output could not be written
+};
+
+// Thrown for a command line that does not fit the command: main prints the message and a
+// pointer to the command's help, then exits with kExitUsage.
+class UsageError : public std::runtime_error {
+ public:
+  UsageError(std::string command, const std::string& message)
+      : std::runtime_error(message), command_(std::move(command)) {}
+  const std::string& command() const { return command_; }
+
+ private:
+  std::string command_;
+};
+
+// Thrown when an input cannot be read: main prints the message and exits with kExitNoInput.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments of one command, read front to back. Options may stand anywhere before "--";
+// "--name=value" and "--name value" are the same; "-" alone is an operand (standard input).
+class Args {
+ public:
+  Args(std::string command, std::vector<std::string> args)
+      : command_(std::move(command)), args_(std::move(args)) {}
+
+  const std::string& command() const { return command_; }
+  bool done() const { return next_ >= args_.size(); }
+
+  // True when the next argument is an option (and options have not been ended by "--").
+  bool at_option() const;
+  // Takes the next argument as an option name ("--prefix=x" gives "--prefix", keeping "x" for
+  // value()).
+  std::string take_option();
+  // The value of the option just taken: its "=value" part, else the next argument.
+  std::string value(const std::string& option);
+  // Takes the next operand.
+  std::string take_operand();
+  // Refuses an option that takes no value but was given one ("--help=x").
+  void no_value(const std::string& option);
+
+  [[noreturn]] void fail(const std::string& message) const { throw UsageError(command_, message); }
+
+ private:
+  std::string command_;
+  std::vector<std::string> args_;
+  std::size_t next_ = 0;
+  bool options_ended_ = false;
+  std::optional<std::string> inline_value_;
+};
+
+// The whole content of `file`, or of standard input when `file` is "-" or empty. Throws
+// InputError naming the file when it cannot be read.
+std::string read_input(const std::string& file);
+// Throws InputError naming `file` when it cannot be opened for reading (or is a folder).
+void check_readable(const std::string& file);
+// The name an input goes by in messages: "standard input" or the file's name.
+std::string input_name(const std::string& file);
+
+// Writes `value` to standard output, indented, followed by a line break. Texts that are not
+// valid UTF-8 are written with U+FFFD in place of the bad bytes.
+void print_json(const nlohmann::ordered_json& value);
+
+// Prints "mevhelp: <message>" on standard error.
+void print_error(std::string_view message);
+
+}  // namespace mevhelp_tool
+
+#endif  // MEVHELP_TOOLS_MEVHELP_CLI_H_
