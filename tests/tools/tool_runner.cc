@@ -1,0 +1,82 @@
+#include "tools/tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace tool_test {
+namespace {
+
+std::string quote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+nlohmann::json Run::json() const {
+  try {
+    return nlohmann::json::parse(out);
+  } catch (const nlohmann::json::exception& e) {
+    ADD_FAILURE() << "standard output is not JSON (" << e.what() << "):\n" << out;
+    return nullptr;
+  }
+}
+
+Scratch::Scratch() {
+  std::random_device random;
+  folder_ = std::filesystem::temp_directory_path() /
+            ("mevhelp_tool_test_" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(folder_);
+}
+
+Scratch::~Scratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(folder_, ec);
+}
+
+std::string Scratch::write(const std::string& name, const std::string& content) const {
+  const std::filesystem::path file = folder_ / name;
+  std::ofstream(file, std::ios::binary) << content;
+  return file.string();
+}
+
+Run run_tool(const std::vector<std::string>& args, const std::string& input,
+             const std::vector<std::string>& env) {
+  Scratch scratch;
+  const std::string in = scratch.write("stdin", input);
+  std::ostringstream command;
+  for (const std::string& assignment : env) command << assignment << ' ';
+  command << quote(MEVHELP_TOOL);
+  for (const std::string& arg : args) command << ' ' << quote(arg);
+  command << " <" << quote(in) << " >" << quote(scratch.path("stdout")) << " 2>"
+          << quote(scratch.path("stderr"));
+  const int raw = std::system(command.str().c_str());
+  Run run;
+  run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = slurp(scratch.path("stdout"));
+  run.err = slurp(scratch.path("stderr"));
+  return run;
+}
+
+std::string answer(const std::string& name) {
+  return std::string(MEVHELP_SIGNIN_ANSWERS) + "/" + name;
+}
+
+}  // namespace tool_test

@@ -1,0 +1,46 @@
+// Runs the built mevhelp tool as a process, as a script would, and captures what it did.
+#ifndef MEVHELP_TESTS_TOOLS_TOOL_RUNNER_H_
+#define MEVHELP_TESTS_TOOLS_TOOL_RUNNER_H_
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace tool_test {
+
+struct Run {
+  int status = -1;  // the exit status (a crash shows as 128 + the signal number)
+  std::string out;
+  std::string err;
+  // Standard output read as JSON; a failed test (and null) when it is not JSON.
+  nlohmann::json json() const;
+};
+
+// A folder of its own for one test's files, removed at the end.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  // Writes `content` to a file named `name` in the folder and returns its path.
+  std::string write(const std::string& name, const std::string& content) const;
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Runs the tool with `args`, `input` on standard input and the environment assignments in
+// `env` ("TZ=UTC").
+Run run_tool(const std::vector<std::string>& args, const std::string& input = {},
+             const std::vector<std::string>& env = {});
+
+// The path of one of the sign-in walk-through's sample answers.
+std::string answer(const std::string& name);
+
+}  // namespace tool_test
+
+#endif  // MEVHELP_TESTS_TOOLS_TOOL_RUNNER_H_
