@@ -147,4 +147,12 @@ TEST_P(ToolParseErrorTest, ExitsWithTheDocumentedStatus) {
 INSTANTIATE_TEST_SUITE_P(BadInput, ToolParseErrorTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Output that cannot be written is a failure, not a success.
+TEST(ToolOutputTest, UnwritableOutputExitsWith74) {
+  const tool_test::Run run =
+      run_tool({"parse", "login", tool_test::answer("login.xml")}, "", {}, "/dev/full");
+  EXPECT_EQ(run.status, 74);
+  EXPECT_NE(run.err.find("cannot write the output"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -58,14 +58,15 @@ std::string Scratch::write(const std::string& name, const std::string& content) 
 }
 
 Run run_tool(const std::vector<std::string>& args, const std::string& input,
-             const std::vector<std::string>& env) {
+             const std::vector<std::string>& env, const std::string& out_file) {
   Scratch scratch;
   const std::string in = scratch.write("stdin", input);
   std::ostringstream command;
   for (const std::string& assignment : env) command << assignment << ' ';
   command << quote(MEVHELP_TOOL);
   for (const std::string& arg : args) command << ' ' << quote(arg);
-  command << " <" << quote(in) << " >" << quote(scratch.path("stdout")) << " 2>"
+  command << " <" << quote(in) << " >"
+          << quote(out_file.empty() ? scratch.path("stdout") : out_file) << " 2>"
           << quote(scratch.path("stderr"));
   const int raw = std::system(command.str().c_str());
   Run run;

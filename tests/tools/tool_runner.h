@@ -34,9 +34,10 @@ class Scratch {
 };
 
 // Runs the tool with `args`, `input` on standard input and the environment assignments in
-// `env` ("TZ=UTC").
+// `env` ("TZ=UTC"). Standard output goes to `out_file` when one is named (Run::out is then
+// empty), else it is captured.
 Run run_tool(const std::vector<std::string>& args, const std::string& input = {},
-             const std::vector<std::string>& env = {});
+             const std::vector<std::string>& env = {}, const std::string& out_file = {});
 
 // The path of one of the sign-in walk-through's sample answers.
 std::string answer(const std::string& name);
