@@ -108,6 +108,12 @@ const ParseCase kCases[] = {
       {"/CInitialConfigResp/prefix", "/zltapi/elsewhere/"},
       {"/ORG_BASE/orgID", ""},
       {"/InitialConfig/allowOutstandingInvitation", 0}}},
+    {"bytes_that_are_not_utf8_show_as_replacement_characters",
+     {"parse", "strings", "--prefix",
+      "/zlt\xff"
+      "api/",
+      "--path", "a\xc3", answer("login.xml")},
+     {{"/paths", {"/zlt\uFFFDapi/a\uFFFD/"}}, {"/simple_strings_resp/values", {""}}}},
     {"upgrade",
      {"parse", "upgrade", answer("initial_config.xml")},
      {{"/class", "get_upgrade_info_resp"},
