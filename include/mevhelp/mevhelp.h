@@ -4,7 +4,9 @@
 
 #include "mevhelp/export.h"
 #include "mevhelp/mevtrace.h"
+#include "mevhelp/wapi/additional_config.h"
 #include "mevhelp/wapi/grant_session.h"
+#include "mevhelp/wapi/initial_config.h"
 #include "mevhelp/wapi/login.h"
 #include "mevhelp/wapi/message.h"
 #include "mevhelp/wapi/string_responses.h"
