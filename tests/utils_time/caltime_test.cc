@@ -139,8 +139,10 @@ TEST(ConvertTimeToSysTime, ZeroStandsForNow) {
 TEST(ConvertTimeToSysTime, UnrepresentableInstantsLeaveAZeroRecord) {
   // Years past 65535 do not fit the record; the largest values do not fit a breakdown.
   const long long year_70000 = 70000LL * 31556952;
+  // The last instant glibc breaks down: its tm_year is INT_MAX, its full year beyond int.
+  const long long kLastGmtimeSecond = 67768036191676799;
   for (long long t : {std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min(),
-                      year_70000, -year_70000}) {
+                      year_70000, -year_70000, kLastGmtimeSecond}) {
     for (bool local : {false, true}) {
       SYSTEMTIME st = time_test::marked_time();
       ConvertTimeToSysTime(t, &st, local);
