@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mevhelp::port {
 
@@ -36,6 +37,11 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out);
 // The user's time picture (as for a clock: "HH:mm:ss", "h:mm:ss tt"), in the picture syntax
 // h, hh, H, HH, m, mm, s, ss, t, tt and 'quoted text'. Empty when the platform has none.
 std::wstring user_time_picture();
+
+// A strftime time format (as POSIX locales give it) turned into the picture syntax above;
+// conversions with no picture form, such as zone names, are left out, and so are blanks at
+// either end.
+std::wstring time_picture_from_strftime(std::string_view format);
 
 // The user's designators for the morning and afternoon halves of a 12-hour clock.
 std::wstring am_designator();
