@@ -2,6 +2,7 @@
 #ifndef MEVHELP_MEVHELP_H_
 #define MEVHELP_MEVHELP_H_
 
+#include "mevhelp/base64.h"
 #include "mevhelp/caltime.h"
 #include "mevhelp/displaytime.h"
 #include "mevhelp/export.h"
