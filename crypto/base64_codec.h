@@ -33,17 +33,20 @@ std::size_t encode_scalar(const std::uint8_t* in, std::size_t len, char* out, st
 // Decodes the whole groups of `len` characters; returns the bytes produced (at most `cap`).
 std::size_t decode_scalar(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
 
-// The processor-chosen routines: the AVX2 ones where available, else the scalar ones.
+// The processor-chosen routines: AVX2 where available, else SSSE3, else scalar.
 std::size_t encode(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);
 std::size_t decode(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
 
-// True when the AVX2 routines below may run on this processor.
+// True when the AVX2 (SSSE3) routines below may run on this processor.
 bool avx2_available();
+bool ssse3_available();
 
-// The AVX2 routines; call them only when avx2_available() is true. Each handles the bulk of
-// the input with vectors and the rest with the scalar routines.
+// The vector routines; call each only when its *_available() is true. Each handles the bulk
+// of the input with vectors and the rest with the scalar routines.
 std::size_t encode_avx2(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);
 std::size_t decode_avx2(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
+std::size_t encode_ssse3(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);
+std::size_t decode_ssse3(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
 
 }  // namespace mevhelp::base64
 

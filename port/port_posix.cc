@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,9 @@ std::wstring widen(std::string_view utf8) {
                              static_cast<int>(utf8.size())));
   return wide;
 }
+
+// Whether the full year of a breakdown fits an int (tm_year may be close to INT_MAX).
+bool year_fits(const struct tm& t) { return t.tm_year <= std::numeric_limits<int>::max() - 1900; }
 
 CivilTime from_tm(const struct tm& t) {
   CivilTime c;
@@ -133,7 +137,7 @@ bool utc_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
   struct tm parts;
-  if (gmtime_r(&t, &parts) == nullptr) return false;
+  if (gmtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
 }
@@ -142,7 +146,7 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
   struct tm parts;
-  if (localtime_r(&t, &parts) == nullptr) return false;
+  if (localtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
 }

@@ -27,6 +27,16 @@ std::string server_time_answer(long long skew) {
          xmpp_now(skew) + "</serverTime></return></zltapi>\n";
 }
 
+// The initial configuration with the service's own CA certificate in its caCert element.
+std::string with_ca_certificate(std::string answer, const std::string& certificate) {
+  const std::string open = "<caCert>", close = "</caCert>";
+  const auto begin = answer.find(open);
+  const auto end = answer.find(close);
+  if (certificate.empty() || begin == std::string::npos || end == std::string::npos) return answer;
+  answer.replace(begin + open.size(), end - begin - open.size(), certificate);
+  return answer;
+}
+
 }  // namespace
 
 std::string answer_for_task(const std::string& task) {
@@ -61,6 +71,8 @@ struct SampleService::Impl {
         last_grant_body = request.body;
       }
       body = answer_for_task(task);
+    } else if (task == "GetInitialConfig") {
+      body = with_ca_certificate(answer_for_task(task), options.ca_certificate);
     } else if (task == "GetServerTime") {
       body = server_time_answer(options.clock_skew);
     } else {

@@ -22,6 +22,8 @@ struct ServiceOptions {
   std::string user = "alice";
   std::string password = "wonderland";
   long long clock_skew = -95;  // the service's clock minus the machine's, in seconds
+  // The CA certificate that the initial configuration hands to clients (its caCert text).
+  std::string ca_certificate;
   // Issues a certificate (PEM) for a PEM request; empty when it refuses.
   std::function<std::string(const std::string& request)> sign_request;
 };

@@ -1,6 +1,6 @@
 // Randomised checks: the encoder against OpenSSL's EVP_EncodeBlock and back through the
-// decoder on thousands of lengths, and every path of the engine (scalar, AVX2, the one chosen
-// at run time) against the decoding rules on texts full of padding, line breaks and bytes
+// decoder on thousands of lengths, and every path of the engine (scalar, SSSE3, AVX2, the one
+// chosen at run time) against the decoding rules on texts full of padding, line breaks and bytes
 // outside the alphabet, with capacities large and short.
 #include <gtest/gtest.h>
 #include <mevhelp/base64.h>
@@ -144,6 +144,7 @@ TEST_P(EachPath, DecodesAsTheRulesSayWhateverTheText) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, EachPath,
     ::testing::Values(Path{"scalar", b64::encode_scalar, b64::decode_scalar, always},
+                      Path{"ssse3", b64::encode_ssse3, b64::decode_ssse3, b64::ssse3_available},
                       Path{"avx2", b64::encode_avx2, b64::decode_avx2, b64::avx2_available},
                       Path{"chosen", b64::encode, b64::decode, always}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -169,10 +169,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToolXmppTimeTest, ::testing::ValuesIn(kTimeCases
 // --- version ---
 
 std::string pe_with_version(const std::u16string& version) {
-  testing_bin::PeSpec spec;
-  spec.translations = {{0x0409, 0x04b0}};
-  spec.tables = {{u"040904b0", version}};
-  const testing_bin::Bytes bytes = testing_bin::pe_file(spec);
+  testing_bin::PeLayout layout;
+  layout.translations = {{0x0409, 0x04b0}};
+  layout.tables = {{u"040904b0", version}};
+  const testing_bin::Bytes bytes = testing_bin::pe_file(layout);
   return {bytes.begin(), bytes.end()};
 }
 

@@ -64,9 +64,9 @@ Bytes version_block(const std::u16string& key, std::uint16_t type, const Bytes& 
   return w.bytes;
 }
 
-Bytes version_resource(const PeSpec& spec) {
+Bytes version_resource(const PeLayout& layout) {
   std::vector<Bytes> tables;
-  for (const StringTable& t : spec.tables) {
+  for (const StringTable& t : layout.tables) {
     std::vector<Bytes> strings;
     strings.push_back(version_block(u"CompanyName", 1, utf16z_bytes(u"Zolta"), 6, {}));
     if (t.has_file_version) {
@@ -77,9 +77,9 @@ Bytes version_resource(const PeSpec& spec) {
   }
   std::vector<Bytes> root_children;
   root_children.push_back(version_block(u"StringFileInfo", 1, {}, 0, tables));
-  if (spec.has_translation_table) {
+  if (layout.has_translation_table) {
     Writer pairs;
-    for (const Translation& t : spec.translations) {
+    for (const Translation& t : layout.translations) {
       pairs.u16(t.language);
       pairs.u16(t.code_page);
     }
@@ -93,12 +93,14 @@ Bytes version_resource(const PeSpec& spec) {
   return version_block(u"VS_VERSION_INFO", 0, fixed.bytes, 52, root_children);
 }
 
-Bytes pe_file(const PeSpec& spec) { return pe_file_with_resource(spec, version_resource(spec)); }
+Bytes pe_file(const PeLayout& layout) {
+  return pe_file_with_resource(layout, version_resource(layout));
+}
 
-Bytes pe_file_with_resource(const PeSpec& spec, const Bytes& resource) {
+Bytes pe_file_with_resource(const PeLayout& layout, const Bytes& resource) {
   constexpr std::uint32_t kSectionAddress = 0x1000;
   constexpr std::uint32_t kSectionOffset = 0x200;
-  const std::uint16_t optional_size = spec.pe32_plus ? 240 : 224;
+  const std::uint16_t optional_size = layout.pe32_plus ? 240 : 224;
 
   // The resource tree: type -> name -> language -> data entry -> the resource.
   Writer tree;
@@ -112,7 +114,7 @@ Bytes pe_file_with_resource(const PeSpec& spec, const Bytes& resource) {
     tree.u32(id);
     tree.u32(offset);
   };
-  directory(spec.version_type ? 16 : 3, 0x80000000u | 0x18);
+  directory(layout.version_type ? 16 : 3, 0x80000000u | 0x18);
   directory(1, 0x80000000u | 0x30);
   directory(0x409, 0x48);
   tree.u32(kSectionAddress + 0x58);
@@ -126,7 +128,7 @@ Bytes pe_file_with_resource(const PeSpec& spec, const Bytes& resource) {
   w.zeros(0x3A);
   w.u32(0x40);
   w.text(std::string("PE\0\0", 4));
-  w.u16(spec.pe32_plus ? 0x8664 : 0x14C);
+  w.u16(layout.pe32_plus ? 0x8664 : 0x14C);
   w.u16(1);  // sections
   w.u32(0);
   w.u32(0);
@@ -134,11 +136,11 @@ Bytes pe_file_with_resource(const PeSpec& spec, const Bytes& resource) {
   w.u16(optional_size);
   w.u16(0x2102);
   const std::size_t optional_at = w.bytes.size();
-  w.u16(spec.pe32_plus ? 0x20B : 0x10B);
-  w.zeros((spec.pe32_plus ? 108 : 92) - 2);
+  w.u16(layout.pe32_plus ? 0x20B : 0x10B);
+  w.zeros((layout.pe32_plus ? 108 : 92) - 2);
   w.u32(16);  // data directories
   for (int i = 0; i < 16; ++i) {
-    const bool rsrc = i == 2 && spec.has_resource;
+    const bool rsrc = i == 2 && layout.has_resource;
     w.u32(rsrc ? kSectionAddress : 0);
     w.u32(rsrc ? static_cast<std::uint32_t>(tree.bytes.size()) : 0);
   }
@@ -155,46 +157,46 @@ Bytes pe_file_with_resource(const PeSpec& spec, const Bytes& resource) {
   return w.bytes;
 }
 
-Bytes elf_file(const ElfSpec& spec) {
-  const bool wide = spec.wide;
+Bytes elf_file(const ElfLayout& layout) {
+  const bool wide = layout.wide;
   const std::size_t header_size = wide ? 64 : 52;
   const std::size_t ph_size = wide ? 56 : 32;
   const std::size_t sh_size = wide ? 64 : 40;
 
-  Writer notes(spec.big_endian);
-  for (const Note& n : spec.notes) {
+  Writer notes(layout.big_endian);
+  for (const Note& n : layout.notes) {
     notes.u32(static_cast<std::uint32_t>(n.name.size() + 1));
     notes.u32(static_cast<std::uint32_t>(n.desc.size()));
     notes.u32(n.type);
     notes.text(n.name);
     notes.u8(0);
-    notes.pad_to(spec.align);
+    notes.pad_to(layout.align);
     notes.text(n.desc);
-    notes.pad_to(spec.align);
+    notes.pad_to(layout.align);
   }
   const std::uint64_t ph_at = header_size;
   const std::uint64_t sh_at = ph_at + ph_size;
   const std::uint64_t notes_at = sh_at + 2 * sh_size;
 
-  Writer w(spec.big_endian);
+  Writer w(layout.big_endian);
   w.u8(0x7F);
   w.text("ELF");
   w.u8(wide ? 2 : 1);
-  w.u8(spec.big_endian ? 2 : 1);
+  w.u8(layout.big_endian ? 2 : 1);
   w.u8(1);
   w.zeros(9);
   w.u16(3);   // shared object
   w.u16(62);  // machine
   w.u32(1);
-  w.word(0, wide);                               // entry
-  w.word(spec.segment_table ? ph_at : 0, wide);  // program headers
-  w.word(spec.section_table ? sh_at : 0, wide);  // section headers
-  w.u32(0);                                      // flags
+  w.word(0, wide);                                 // entry
+  w.word(layout.segment_table ? ph_at : 0, wide);  // program headers
+  w.word(layout.section_table ? sh_at : 0, wide);  // section headers
+  w.u32(0);                                        // flags
   w.u16(static_cast<std::uint16_t>(header_size));
   w.u16(static_cast<std::uint16_t>(ph_size));
-  w.u16(spec.segment_table ? 1 : 0);
+  w.u16(layout.segment_table ? 1 : 0);
   w.u16(static_cast<std::uint16_t>(sh_size));
-  w.u16(spec.section_table ? 2 : 0);
+  w.u16(layout.section_table ? 2 : 0);
   w.u16(0);
 
   // One PT_NOTE segment over the notes.
@@ -206,7 +208,7 @@ Bytes elf_file(const ElfSpec& spec) {
     w.u64(notes_at);
     w.u64(notes.bytes.size());
     w.u64(notes.bytes.size());
-    w.u64(spec.align);
+    w.u64(layout.align);
   } else {
     w.u32(static_cast<std::uint32_t>(notes_at));
     w.u32(static_cast<std::uint32_t>(notes_at));
@@ -214,7 +216,7 @@ Bytes elf_file(const ElfSpec& spec) {
     w.u32(static_cast<std::uint32_t>(notes.bytes.size()));
     w.u32(static_cast<std::uint32_t>(notes.bytes.size()));
     w.u32(4);
-    w.u32(spec.align);
+    w.u32(layout.align);
   }
   // The null section, then an SHT_NOTE section over the notes.
   w.zeros(sh_size);
@@ -226,7 +228,7 @@ Bytes elf_file(const ElfSpec& spec) {
   w.word(notes.bytes.size(), wide);
   w.u32(0);
   w.u32(0);
-  w.word(spec.align, wide);
+  w.word(layout.align, wide);
   w.word(0, wide);
   w.raw(notes.bytes);
   return w.bytes;

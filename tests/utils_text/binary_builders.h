@@ -24,7 +24,7 @@ struct Translation {
   std::uint16_t code_page;
 };
 
-struct PeSpec {
+struct PeLayout {
   std::vector<Translation> translations;
   std::vector<StringTable> tables;
   bool has_translation_table = true;
@@ -38,11 +38,11 @@ Bytes version_block(const std::u16string& key, std::uint16_t type, const Bytes& 
                     std::uint16_t value_length, const std::vector<Bytes>& children);
 
 // The version resource alone.
-Bytes version_resource(const PeSpec& spec);
+Bytes version_resource(const PeLayout& layout);
 
 // A whole PE file whose resource section, the last thing in the file, holds `resource`.
-Bytes pe_file(const PeSpec& spec);
-Bytes pe_file_with_resource(const PeSpec& spec, const Bytes& resource);
+Bytes pe_file(const PeLayout& layout);
+Bytes pe_file_with_resource(const PeLayout& layout, const Bytes& resource);
 
 // --- ELF files with notes ---
 
@@ -52,7 +52,7 @@ struct Note {
   std::string desc;  // written as given
 };
 
-struct ElfSpec {
+struct ElfLayout {
   bool wide = true;  // 64-bit
   bool big_endian = false;
   bool section_table = true;
@@ -62,7 +62,7 @@ struct ElfSpec {
 };
 
 // Header, program headers, section headers, then the notes, which end the file.
-Bytes elf_file(const ElfSpec& spec);
+Bytes elf_file(const ElfLayout& layout);
 
 }  // namespace testing_bin
 

@@ -18,7 +18,7 @@ using testing_bin::Bytes;
 
 struct PeCase {
   const char* name;
-  testing_bin::PeSpec spec;
+  testing_bin::PeLayout layout;
   std::string expected;  // as the file holds it: ',' is not reshaped by the reader
   friend std::ostream& operator<<(std::ostream& out, const PeCase& c) { return out << c.name; }
 };
@@ -27,12 +27,12 @@ class PeVersionTest : public ::testing::TestWithParam<PeCase> {};
 
 TEST_P(PeVersionTest, ReadsTheFileVersionOfEachTranslation) {
   const PeCase& c = GetParam();
-  const Bytes file = testing_bin::pe_file(c.spec);
+  const Bytes file = testing_bin::pe_file(c.layout);
   EXPECT_EQ(file_version_of_bytes(file), c.expected);
 }
 
 TEST_P(PeVersionTest, EveryTruncationGivesNothing) {
-  const Bytes file = testing_bin::pe_file(GetParam().spec);
+  const Bytes file = testing_bin::pe_file(GetParam().layout);
   for (std::size_t size = 0; size < file.size(); ++size) {
     ASSERT_EQ(file_version_of_bytes({file.data(), size}), "") << "cut to " << size;
   }
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Hand-broken resources: each gives an empty or partial text, never a read out of bounds.
 TEST(PeVersionHostileTest, MalformedBlocksAreRefused) {
-  const testing_bin::PeSpec spec{{kEnglish}, {{u"040904b0", u"1.0"}}};
-  const Bytes good = testing_bin::version_resource(spec);
+  const testing_bin::PeLayout layout{{kEnglish}, {{u"040904b0", u"1.0"}}};
+  const Bytes good = testing_bin::version_resource(layout);
   ASSERT_EQ(mevhelp::utils::version_info_file_version(good), "1.0");
 
   struct Damage {
@@ -88,7 +88,7 @@ TEST(PeVersionHostileTest, MalformedBlocksAreRefused) {
     broken[d.at + 1] = static_cast<std::uint8_t>(d.value >> 8);
     const std::string text = mevhelp::utils::version_info_file_version(broken);
     EXPECT_TRUE(text.empty() || text == "1.0") << d.what << ": " << text;
-    EXPECT_EQ(file_version_of_bytes(testing_bin::pe_file_with_resource(spec, broken)), text)
+    EXPECT_EQ(file_version_of_bytes(testing_bin::pe_file_with_resource(layout, broken)), text)
         << d.what;
   }
 
@@ -105,9 +105,9 @@ TEST(PeVersionHostileTest, MalformedBlocksAreRefused) {
 }
 
 TEST(PeVersionHostileTest, RepeatedTranslationsCannotGrowTheTextWithoutBound) {
-  testing_bin::PeSpec spec{{}, {{u"040904b0", std::u16string(4000, u'9')}}};
-  spec.translations.assign(3000, kEnglish);
-  const std::string text = file_version_of_bytes(testing_bin::pe_file(spec));
+  testing_bin::PeLayout layout{{}, {{u"040904b0", std::u16string(4000, u'9')}}};
+  layout.translations.assign(3000, kEnglish);
+  const std::string text = file_version_of_bytes(testing_bin::pe_file(layout));
   EXPECT_GE(text.size(), 4000u);
   EXPECT_LE(text.size(), 0x10000u + 4000u);
   EXPECT_EQ(text.find_first_not_of('9'), std::string::npos);
@@ -117,7 +117,7 @@ TEST(PeVersionHostileTest, RepeatedTranslationsCannotGrowTheTextWithoutBound) {
 
 struct ElfCase {
   const char* name;
-  testing_bin::ElfSpec spec;
+  testing_bin::ElfLayout layout;
   std::string expected;
   friend std::ostream& operator<<(std::ostream& out, const ElfCase& c) { return out << c.name; }
 };
@@ -125,11 +125,11 @@ struct ElfCase {
 class ElfVersionTest : public ::testing::TestWithParam<ElfCase> {};
 
 TEST_P(ElfVersionTest, ReadsTheFileVersionNote) {
-  EXPECT_EQ(file_version_of_bytes(testing_bin::elf_file(GetParam().spec)), GetParam().expected);
+  EXPECT_EQ(file_version_of_bytes(testing_bin::elf_file(GetParam().layout)), GetParam().expected);
 }
 
 TEST_P(ElfVersionTest, EveryTruncationGivesNothing) {
-  const Bytes file = testing_bin::elf_file(GetParam().spec);
+  const Bytes file = testing_bin::elf_file(GetParam().layout);
   for (std::size_t size = 0; size < file.size(); ++size) {
     ASSERT_EQ(file_version_of_bytes({file.data(), size}), "") << "cut to " << size;
   }

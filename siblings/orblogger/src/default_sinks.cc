@@ -34,19 +34,6 @@ int level_from_environment() {
   return 0;
 }
 
-spdlog::level::level_enum to_spdlog(int level) {
-  switch (level) {
-    case ORBLogLevel_Error:
-      return spdlog::level::err;
-    case ORBLogLevel_Warning:
-      return spdlog::level::warn;
-    case ORBLogLevel_Info:
-      return spdlog::level::info;
-    default:
-      return spdlog::level::debug;
-  }
-}
-
 struct DefaultSinks {
   std::vector<spdlog::sink_ptr> sinks;
   int threshold = ORBLogLevel_Error;
@@ -80,6 +67,19 @@ DefaultSinks& default_sinks() {
 }
 
 }  // namespace
+
+spdlog::level::level_enum to_spdlog(int level) {
+  switch (level) {
+    case ORBLogLevel_Error:
+      return spdlog::level::err;
+    case ORBLogLevel_Warning:
+      return spdlog::level::warn;
+    case ORBLogLevel_Info:
+      return spdlog::level::info;
+    default:
+      return spdlog::level::debug;
+  }
+}
 
 int default_sinks_threshold() { return default_sinks().threshold; }
 

@@ -8,6 +8,8 @@
 
 #include "orblogger/orblogger.h"
 
+#include <spdlog/common.h>
+
 namespace spdlog {
 class logger;
 }
@@ -19,6 +21,9 @@ int default_sinks_threshold();
 
 // A spdlog logger named `name` that writes to the default sinks.
 std::shared_ptr<spdlog::logger> make_default_logger(const std::string& name);
+
+// The spdlog level of an ORBLogLevel (anything past information is debug).
+spdlog::level::level_enum to_spdlog(int level);
 
 // The initial level of a new logger: ORB_LOG_LEVEL, else information.
 int initial_logger_level();

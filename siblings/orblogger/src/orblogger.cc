@@ -45,19 +45,6 @@ Registry& registry() {
 // A sink that logs from inside itself would wait on its own lock; such lines are dropped.
 thread_local bool in_host_sink = false;
 
-spdlog::level::level_enum to_spdlog(ORBLogLevel level) {
-  switch (level) {
-    case ORBLogLevel_Error:
-      return spdlog::level::err;
-    case ORBLogLevel_Warning:
-      return spdlog::level::warn;
-    case ORBLogLevel_Info:
-      return spdlog::level::info;
-    default:
-      return spdlog::level::debug;
-  }
-}
-
 int clamp_level(int level) { return std::clamp(level, int{ORBLogLevel_Error}, int{ORBLogLevel_Debug}); }
 
 }  // namespace
@@ -106,7 +93,7 @@ void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, co
       return;
     }
   }
-  logger->output->log(spdlog::source_loc{file, line, function}, to_spdlog(level), "{}", message);
+  logger->output->log(spdlog::source_loc{file, line, function}, orblogger::to_spdlog(level), "{}", message);
 }
 
 void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
