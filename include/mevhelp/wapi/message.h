@@ -39,7 +39,8 @@ class MEVHELP_API CXMLWapiMessage : public XMLEV::CXMLHandler {
   const TX::CStringT& GetCascadingExceptionID() const { return cascadingExceptionID; }
   const TX::CStringT& GetSiteException() const { return siteException; }
 
-  // 1 when result is "success" in any letter case, else 0 (a blank around it counts).
+  // 1 when result is "success" in any letter case, else 0; a blank before or after the
+  // word makes it 0.
   int IsSuccess() const;
   // Empties message, exceptionID, reason and result; the marker values stay.
   void ClearErrorString();
