@@ -52,8 +52,7 @@ struct ParseRequest {
   std::vector<std::string> paths;
 };
 
-// Builds the response, parses `document` into it and hands it to the writer; false, with the
-// reader's message and line, when the document is not well-formed.
+// What parsing one document gave: its JSON, or the reader's message and line.
 struct Outcome {
   bool parsed = false;
   Json document;
@@ -61,6 +60,8 @@ struct Outcome {
   int line = 0;
 };
 
+// Parses `document` into `response` and writes the response's JSON; when the document is not
+// well-formed, keeps the reader's message and line instead.
 template <class Response>
 Outcome parse_into(Response& response, std::string_view document) {
   Outcome outcome;
