@@ -41,3 +41,4 @@ function(mevhelp_add_subfolders)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/FileVersion.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedTexts.cmake)

@@ -16,13 +16,23 @@
 //
 // Promises: by the time OnEndNodeListEvent(id) runs for an element, the text of that element
 // and of its descendants is in their targets; each occurrence of a repeated element
-// overwrites its target; a target whose element is absent keeps its value; OnEndParse runs
-// once, after the whole document has been read. No DTD or external entity is ever loaded.
+// overwrites its target (an empty element stores an empty text); a target whose element is
+// absent keeps its value; OnEndParse runs once, after the whole document has been read and
+// found well-formed. No DTD or external entity is ever loaded; a reference to an external
+// entity fails the parse, and so does entity expansion that amplifies the input too much.
+//
+// The text stored for an element is its own character data, every piece of it joined in
+// document order, without trimming; text inside a child element belongs to the child.
+// A path that does not begin and end with "/" or that has an empty name ("//") matches
+// nothing. The reader raises only the node-list events and OnEndParse; the other event
+// slots are kept for derived classes and are never raised. An exception thrown by an event
+// stops the parse and propagates out of Parse.
 #ifndef XMLEVENTS_XMLHANDLER_H_
 #define XMLEVENTS_XMLHANDLER_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,8 +74,26 @@ class CXMLHandler {
   const std::string& ErrorMessage() const;
   int ErrorLine() const;
 
+ protected:
+  // Points every selector that stores into `old_target` at `new_target` instead, or drops
+  // those selectors when `new_target` is null. `old_target` is compared, never read, so it
+  // may name a string that no longer exists. For derived classes whose targets move (a
+  // sequence that an assignment reallocates).
+  void ReplaceTextTarget(const TX::CStringT* old_target, TX::CStringT* new_target);
+
  private:
-  struct Registry;
+  struct Registry;  // the trie of registered paths
+  struct Run;       // one parse in progress
+
+  // Flags that the state word holds.
+  static constexpr std::uintptr_t kParsed = 1;     // a parse has finished
+  static constexpr std::uintptr_t kSucceeded = 2;  // and the document was well-formed
+  static constexpr std::uintptr_t kRunning = 4;    // a parse is running now
+
+  // One step of feeding the document to the parser (an XML_Parser): returns expat's status,
+  // sets `last` on the final step and may name a failure of its own (a read error).
+  using Feed = std::function<int(void* parser, bool& last, std::string& failure)>;
+  bool Drive(const Feed& feed);
 
   std::uintptr_t state_ = 0;  // the one word of component state that a copy carries
   std::unique_ptr<Registry> registry_;

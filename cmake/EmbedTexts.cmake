@@ -1,0 +1,22 @@
+# mevhelp_embed_texts(OUTPUT file.cc HEADER name.h NAMESPACE ns FILES a.xml b.xml ...)
+# Turns text files into a C++ source that defines, in namespace `ns`, one
+# `std::string_view` per file named after it (login.xml -> login_xml) and a table `all` of
+# {file name, text}. The files are read at configure time and re-read when they change.
+function(mevhelp_embed_texts)
+  cmake_parse_arguments(arg "" "OUTPUT;HEADER;NAMESPACE" "FILES" ${ARGN})
+  set(decls "")
+  set(defs "")
+  set(table "")
+  foreach(file ${arg_FILES})
+    get_filename_component(name ${file} NAME)
+    string(MAKE_C_IDENTIFIER ${name} id)
+    file(READ ${file} text)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    string(APPEND decls "extern const std::string_view ${id};\n")
+    string(APPEND defs "const std::string_view ${id} = R\"mevhelp_embedded(${text})mevhelp_embedded\";\n")
+    string(APPEND table "    {\"${name}\", ${id}},\n")
+  endforeach()
+  file(WRITE ${arg_HEADER} "// Generated from text files by mevhelp_embed_texts; do not edit.\n#pragma once\n#include <string_view>\n#include <utility>\n#include <vector>\nnamespace ${arg_NAMESPACE} {\n${decls}const std::vector<std::pair<std::string_view, std::string_view>>& all();\n}\n")
+  file(WRITE ${arg_OUTPUT}.tmp "// Generated from text files by mevhelp_embed_texts; do not edit.\n#include \"${arg_HEADER}\"\nnamespace ${arg_NAMESPACE} {\n${defs}const std::vector<std::pair<std::string_view, std::string_view>>& all() {\n  static const std::vector<std::pair<std::string_view, std::string_view>> table = {\n${table}  };\n  return table;\n}\n}\n")
+  configure_file(${arg_OUTPUT}.tmp ${arg_OUTPUT} COPYONLY)
+endfunction()

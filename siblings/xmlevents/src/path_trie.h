@@ -1,0 +1,55 @@
+// PathTrie: the registered paths of one handler, as a trie of element names.
+//
+// Node 0 stands for the document itself; its children are root elements. Each start tag is
+// one child lookup from the node of its parent, so no path string is ever built while
+// parsing. Nodes are addressed by index, so adding paths never invalidates a node number
+// held by a parse in progress.
+#ifndef XMLEVENTS_SRC_PATH_TRIE_H_
+#define XMLEVENTS_SRC_PATH_TRIE_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tx/cstring.h"
+
+namespace XMLEV {
+
+class PathTrie {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::uint32_t kDocument = 0;
+
+  struct Child {
+    char first;  // name[0], checked before the whole name: most siblings differ there
+    std::string name;
+    std::uint32_t index;
+  };
+  struct Node {
+    std::vector<Child> children;
+    std::vector<TX::CStringT*> targets;  // text selectors, in registration order
+    std::vector<unsigned int> list_ids;  // node lists, in registration order
+  };
+
+  PathTrie() : nodes_(1) {}
+
+  // The node of `path` ("/a/b/"), made when missing; kNone when the path is not of that form.
+  std::uint32_t insert(std::string_view path);
+  // The child of `node` named `name`, or kNone.
+  std::uint32_t child(std::uint32_t node, const char* name) const;
+
+  // Replaces `from` by `to` in every node's targets; a null `to` removes them.
+  void replace_target(const TX::CStringT* from, TX::CStringT* to);
+
+  Node& node(std::uint32_t index) { return nodes_[index]; }
+  const Node& node(std::uint32_t index) const { return nodes_[index]; }
+
+ private:
+  std::vector<Node> nodes_;
+};
+
+}  // namespace XMLEV
+
+#endif  // XMLEVENTS_SRC_PATH_TRIE_H_

@@ -1,0 +1,49 @@
+// Reading decimal numbers: blanks, sign, digits up to the first non-digit, saturation.
+#include "wapi/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct DecimalCase {
+  const char* name;
+  std::string text;
+  int value;
+  friend std::ostream& operator<<(std::ostream& os, const DecimalCase& c) { return os << c.name; }
+};
+
+class DecimalValue : public testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalValue, ReadsTheLeadingInteger) {
+  EXPECT_EQ(mevhelp::wapi::decimal_value(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecimalValue,
+    testing::Values(DecimalCase{"Empty", "", 0}, DecimalCase{"Plain", "2", 2},
+                    DecimalCase{"LeadingBlanks", " \t\r\n\v\f42", 42}, DecimalCase{"Plus", "+7", 7},
+                    DecimalCase{"Minus", "-17", -17}, DecimalCase{"StopsAtNonDigit", "12ab3", 12},
+                    DecimalCase{"TrailingBlank", "5 ", 5}, DecimalCase{"NoDigits", "abc", 0},
+                    DecimalCase{"SignOnly", "-", 0}, DecimalCase{"TwoSigns", "+-3", 0},
+                    DecimalCase{"BlankAfterSign", "- 3", 0},
+                    DecimalCase{"LeadingZeros", "000123", 123},
+                    DecimalCase{"NulStops",
+                                std::string("9\0"
+                                            "9",
+                                            3),
+                                9},
+                    DecimalCase{"Max", "2147483647", INT_MAX},
+                    DecimalCase{"Min", "-2147483648", INT_MIN},
+                    DecimalCase{"JustAboveMax", "2147483648", INT_MAX},
+                    DecimalCase{"JustBelowMin", "-2147483649", INT_MIN},
+                    DecimalCase{"Huge", "99999999999999999999999999999", INT_MAX},
+                    DecimalCase{"HugeNegative", "-99999999999999999999999999999", INT_MIN},
+                    DecimalCase{"ZerosBeforeMax", "0000000000002147483647", INT_MAX},
+                    DecimalCase{"NonAsciiDigitLike", "\xD9\xA3", 0}),
+    [](const testing::TestParamInfo<DecimalCase>& info) { return info.param.name; });
+
+}  // namespace

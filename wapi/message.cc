@@ -1,0 +1,54 @@
+#include "mevhelp/wapi/message.h"
+
+#include <string_view>
+
+#include "wapi/text_compare.h"
+
+namespace {
+
+constexpr std::string_view kCascadingMarker = "cascading exception id = ";
+constexpr std::string_view kSiteMarker = "siteUrl = ";
+
+// Fills `value` from the text after `marker` in `text`, unless `value` is already set or the
+// marker is absent.
+void take_marked(const TX::CStringT& text, std::string_view marker, TX::CStringT& value) {
+  if (!value.empty()) return;
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos) value.assign(text, at + marker.size());
+}
+
+}  // namespace
+
+CXMLWapiMessage::CXMLWapiMessage() : XMLEV::CXMLHandler(nullptr) {
+  AddTextSelecter("/zltapi/response/result/", &result);
+  AddTextSelecter("/zltapi/response/exceptionID/", &exceptionID);
+  AddTextSelecter("/zltapi/response/reason/", &reason);
+  AddNodeListEventListener(kMessageListId, "/zltapi/messageStrings/message/");
+  AddNodeListEventListener(kResponseListId, "/zltapi/response/");
+  AddTextSelecter("/zltapi/messageStrings/message/", &message);
+}
+
+CXMLWapiMessage::CXMLWapiMessage(const CXMLWapiMessage& other) = default;
+CXMLWapiMessage& CXMLWapiMessage::operator=(const CXMLWapiMessage& other) = default;
+CXMLWapiMessage::~CXMLWapiMessage() = default;
+
+int CXMLWapiMessage::IsSuccess() const {
+  return !result.empty() && mevhelp::wapi::equals_ignoring_case(result, "success") ? 1 : 0;
+}
+
+void CXMLWapiMessage::ClearErrorString() {
+  message.clear();
+  exceptionID.clear();
+  reason.clear();
+  result.clear();
+}
+
+void CXMLWapiMessage::OnEndNodeListEvent(unsigned int id) {
+  if (id == kMessageListId) {
+    take_marked(message, kCascadingMarker, cascadingExceptionID);
+    take_marked(message, kSiteMarker, siteException);
+    message.clear();
+  } else if (id == kResponseListId) {
+    if (!cascadingExceptionID.empty()) exceptionID = cascadingExceptionID;
+  }
+}

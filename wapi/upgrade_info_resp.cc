@@ -1,0 +1,41 @@
+#include "mevhelp/wapi/initial_config.h"
+#include "wapi/decimal.h"
+
+namespace {
+
+struct Selector {
+  const char* path;  // relative to the prefix
+  TX::CStringT get_upgrade_info_resp::*target;
+};
+
+// The text selectors, in registration order.
+const Selector kSelectors[] = {
+    {"clientUpgradeInfo/upgradeMessage/", &get_upgrade_info_resp::upgradeMessage},
+    {"clientUpgradeInfo/clientDownloadURL/", &get_upgrade_info_resp::clientDownloadURL},
+    {"clientUpgradeInfo/clientVersionNumber/", &get_upgrade_info_resp::clientVersionNumber},
+    {"clientUpgradeInfo/upgradeRuleID/", &get_upgrade_info_resp::upgradeRuleID},
+    {"clientUpgradeInfo/ruleType/", &get_upgrade_info_resp::ruleType},
+    {"clientUpgradeInfo/action/actionCode/", &get_upgrade_info_resp::actionCode},
+    {"clientUpgradeInfo/action/actionType/", &get_upgrade_info_resp::actionType},
+    {"AutomaticUpdates/access/", &get_upgrade_info_resp::AutomaticUpdates},
+    {"IM_AES_ENCODING/access/", &get_upgrade_info_resp::IM_AES_ENCODING},
+    {"IM_SSL_ENCODING/access/", &get_upgrade_info_resp::IM_SSL_ENCODING},
+    {"IM_NO_ENCODING/access/", &get_upgrade_info_resp::IM_NO_ENCODING},
+};
+
+}  // namespace
+
+get_upgrade_info_resp::get_upgrade_info_resp(const TX::CStringT& prefix) {
+  for (const Selector& s : kSelectors) AddTextSelecter(prefix + s.path, &(this->*s.target));
+}
+
+get_upgrade_info_resp::get_upgrade_info_resp(const get_upgrade_info_resp& other) = default;
+get_upgrade_info_resp& get_upgrade_info_resp::operator=(const get_upgrade_info_resp& other) =
+    default;
+get_upgrade_info_resp::~get_upgrade_info_resp() = default;
+
+void get_upgrade_info_resp::OnEndParse() {
+  CXMLWapiMessage::OnEndParse();
+  actionCodeValue = mevhelp::wapi::decimal_value(actionCode);
+  ruleTypeValue = mevhelp::wapi::decimal_value(ruleType);
+}
