@@ -6,6 +6,8 @@
 #include "mevhelp/caltime.h"
 #include "mevhelp/displaytime.h"
 #include "mevhelp/export.h"
+#include "mevhelp/ikrcrypto.h"
+#include "mevhelp/lumcrypto.h"
 #include "mevhelp/mevtrace.h"
 #include "mevhelp/platform/file_utils.h"
 #include "mevhelp/servertime.h"
