@@ -50,6 +50,16 @@ std::wstring pm_designator();
 // The full path of the running program; empty when it cannot be told.
 std::string host_program_path();
 
+// --- The library's own file (version strings) ---
+
+// The file name of the library as it is installed beside a host program: "libmevhelp.so" on
+// POSIX, "mevhelp.dll" on Windows.
+const char* library_file_name();
+
+// The full path of the file that holds the library's code: the shared library it was loaded
+// from, or the program itself when the library is linked into it. Empty when it cannot be told.
+std::string loaded_library_path();
+
 // The user's roaming application-data folder, without a trailing separator; empty when the
 // platform cannot tell.
 std::string roaming_app_data_folder();

@@ -1,4 +1,6 @@
+#include <dlfcn.h>
 #include <errno.h>
+#include <link.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -173,6 +175,22 @@ std::string host_program_path() {
     if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+const char* library_file_name() { return "libmevhelp.so"; }
+
+std::string loaded_library_path() {
+  // Any address inside this library names the module that holds it; the loader's map tells
+  // the module's file, and an empty name there means the main program.
+  Dl_info info;
+  struct link_map* map = nullptr;
+  void* self = reinterpret_cast<void*>(&loaded_library_path);
+  if (dladdr1(self, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+      map == nullptr) {
+    return {};
+  }
+  if (map->l_name == nullptr || map->l_name[0] == '\0') return host_program_path();
+  return map->l_name;
 }
 
 std::string roaming_app_data_folder() {

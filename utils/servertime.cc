@@ -5,11 +5,16 @@
 #include "mevhelp/caltime.h"
 #include "mevhelp/xmpptime.h"
 #include "port/port.h"
+#include "utils/xmpp_parse.h"
 
 long long CalculateServerUTCTime(const std::string& serverTime) {
+  // The server's zone offset is applied: "10:00:00+02:00" is 08:00:00 UTC. Reading the fields
+  // as UTC would put the clock difference off by the server's offset.
   SYSTEMTIME fields{};
-  if (!XmppTimeToSystemTime(TX::CStringT(serverTime), &fields, false)) return 0;
-  return ConvertSystemTimeToTime(fields);
+  long offset = 0;
+  if (!mevhelp::utils::parse_xmpp_time(serverTime, &fields, &offset)) return 0;
+  const long long wall = ConvertSystemTimeToTime(fields);
+  return wall == 0 ? 0 : wall - offset;
 }
 
 long long CalculateLocalUTCTime() {

@@ -5,6 +5,7 @@
 
 #include "mevhelp/caltime.h"
 #include "utils/decimal_field.h"
+#include "utils/xmpp_parse.h"
 
 using mevhelp::utils::decimal_field;
 
@@ -17,9 +18,9 @@ std::uint16_t field_at(std::string_view text, std::size_t first, std::size_t cou
 
 }  // namespace
 
-bool XmppTimeToSystemTime(const TX::CStringT& text, SYSTEMTIME* st, bool local) {
-  if (st == nullptr) return false;
-  const std::string_view view(text);
+namespace mevhelp::utils {
+
+bool parse_xmpp_time(std::string_view view, SYSTEMTIME* fields, long* offset_out) {
   const std::size_t t_index = view.find('T');
   if (t_index == std::string_view::npos) return false;
 
@@ -44,13 +45,24 @@ bool XmppTimeToSystemTime(const TX::CStringT& text, SYSTEMTIME* st, bool local) 
     if (view.back() != 'Z') {
       const std::string_view zone = view.substr(view.size() - 6);
       if (zone[0] != '+' && zone[0] != '-') return false;
-      const long hours = mevhelp::utils::decimal_value(zone.substr(1, 2));
-      const long minutes = mevhelp::utils::decimal_value(zone.substr(4, 2));
+      const long hours = decimal_value(zone.substr(1, 2));
+      const long minutes = decimal_value(zone.substr(4, 2));
       offset = (60 * hours + minutes) * 60;
       if (zone[0] == '-') offset = -offset;
     }
   }
+  *fields = work;
+  *offset_out = offset;
+  return true;
+}
 
+}  // namespace mevhelp::utils
+
+bool XmppTimeToSystemTime(const TX::CStringT& text, SYSTEMTIME* st, bool local) {
+  if (st == nullptr) return false;
+  SYSTEMTIME work{};
+  long offset = 0;
+  if (!mevhelp::utils::parse_xmpp_time(text, &work, &offset)) return false;
   if (!local) {
     *st = work;
   } else {

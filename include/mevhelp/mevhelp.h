@@ -2,12 +2,16 @@
 #ifndef MEVHELP_MEVHELP_H_
 #define MEVHELP_MEVHELP_H_
 
+#include "mevhelp/base64.h"
 #include "mevhelp/caltime.h"
 #include "mevhelp/displaytime.h"
 #include "mevhelp/export.h"
 #include "mevhelp/mevtrace.h"
+#include "mevhelp/platform/file_utils.h"
 #include "mevhelp/servertime.h"
 #include "mevhelp/systemtime.h"
+#include "mevhelp/textutils.h"
+#include "mevhelp/version.h"
 #include "mevhelp/wapi/additional_config.h"
 #include "mevhelp/wapi/grant_session.h"
 #include "mevhelp/wapi/initial_config.h"

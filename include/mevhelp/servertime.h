@@ -17,9 +17,9 @@
 #include "mevhelp/export.h"
 #include "mevhelp/systemtime.h"
 
-// Epoch seconds of an XMPP date-time text (see xmpptime.h), its fields read as UTC: a numeric
-// zone offset in the text is not applied. 0 when the text is refused or its date is invalid
-// (so 1970-01-01T00:00:00Z is refused as well).
+// Epoch seconds of an XMPP date-time text (see xmpptime.h), with its zone offset applied:
+// "2013-05-01T10:00:00+02:00" is 08:00:00 UTC. 0 when the text is refused or its date is
+// invalid (so 1970-01-01T00:00:00Z is refused as well).
 MEVHELP_API long long CalculateServerUTCTime(const std::string& serverTime);
 
 // Epoch seconds of the current time, in whole seconds; 0 if the clock cannot be read.

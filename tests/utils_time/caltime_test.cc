@@ -119,17 +119,18 @@ TEST(ConvertTimeToSysTime, ZeroStandsForNow) {
       SYSTEMTIME st = time_test::marked_time();
       ConvertTimeToSysTime(0, &st, local);
       const long long after = time_test::reference_now();
-      const SYSTEMTIME low = local ? time_test::reference_local(before) : [&] {
-        SYSTEMTIME u{};
-        ConvertTimeToSysTime(before, &u, false);
-        return u;
-      }();
-      const SYSTEMTIME high = local ? time_test::reference_local(after) : [&] {
-        SYSTEMTIME u{};
-        ConvertTimeToSysTime(after, &u, false);
-        return u;
-      }();
-      EXPECT_TRUE(st == low || st == high) << zone << " local=" << local << ": " << st;
+      // A loaded machine may pass more than one second between the two readings.
+      bool matched = false;
+      for (long long t = before; t <= after && !matched; ++t) {
+        SYSTEMTIME expected{};
+        if (local) {
+          expected = time_test::reference_local(t);
+        } else {
+          ConvertTimeToSysTime(t, &expected, false);
+        }
+        matched = st == expected;
+      }
+      EXPECT_TRUE(matched) << zone << " local=" << local << ": " << st;
       EXPECT_EQ(st.wDayOfWeek, 0);
       EXPECT_EQ(st.wMilliseconds, 0);
     }

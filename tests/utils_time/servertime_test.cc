@@ -21,7 +21,7 @@ std::ostream& operator<<(std::ostream& os, const ServerCase& c) { return os << c
 
 class CalculateServerUTCTimeTest : public testing::TestWithParam<ServerCase> {};
 
-TEST_P(CalculateServerUTCTimeTest, ReadsTheFieldsAsUtc) {
+TEST_P(CalculateServerUTCTimeTest, ReadsTheTimeInUtcWithTheZoneOffsetApplied) {
   for (const char* zone : time_test::kZones) {
     time_test::ScopedZone scoped(zone);
     EXPECT_EQ(CalculateServerUTCTime(GetParam().text), GetParam().expected) << zone;
@@ -31,7 +31,8 @@ TEST_P(CalculateServerUTCTimeTest, ReadsTheFieldsAsUtc) {
 const long long k20130501_10h = 1367402400;
 INSTANTIATE_TEST_SUITE_P(Texts, CalculateServerUTCTimeTest,
                          testing::Values(ServerCase{"2013-05-01T10:00:00Z", k20130501_10h},
-                                         ServerCase{"2013-05-01T10:00:00+02:00", k20130501_10h},
+                                         ServerCase{"2013-05-01T10:00:00+02:00", k20130501_10h - 7200},
+                                         ServerCase{"2013-05-01T10:00:00-05:30", k20130501_10h + 19800},
                                          ServerCase{"2013-05-01T10:00:00.999Z", k20130501_10h},
                                          ServerCase{"20130501T10:00:00", k20130501_10h},
                                          ServerCase{"2013-05-01T24:00:00Z", k20130501_10h + 50400},
