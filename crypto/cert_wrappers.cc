@@ -14,6 +14,7 @@
 
 namespace {
 
+using mevhelp::crypto::call_bracketed;
 using mevhelp::crypto::EngineText;
 using mevhelp::crypto::EngineUse;
 using mevhelp::crypto::find_engine;
@@ -28,11 +29,9 @@ std::string written_bytes(const char* buffer, int length, int capacity) {
 }
 
 int verify_certificate(int crypto_id, const std::string& certificate, const std::string& name) {
-  int ret = kCryptoNoEngine;
-  if (IKrCrypto* pCrypto = find_engine(crypto_id)) {
-    EngineUse use(pCrypto);
-    ret = pCrypto->VerifyCertificate(certificate.c_str(), name.c_str());
-  }
+  const int ret = call_bracketed(crypto_id, [&](IKrCrypto* engine) {
+    return engine->VerifyCertificate(certificate.c_str(), name.c_str());
+  });
   if (ret == 0) return 0;
   MEV_CRYPTO_RESULT("VerifyCertificate", "VerifyCertificate return ", ret);
   return ret;
