@@ -21,7 +21,11 @@ bool is_safe_store_name(const std::string& store) {
 std::optional<std::string> store_file_path(const std::string& name, const char* extension) {
   const std::string store = store_name(name);
   if (!is_safe_store_name(store)) return std::nullopt;
-  return GetCertFolder() + store + extension;
+  // Without a certificate folder the bare name would be read from, or written to, the
+  // working directory, where anyone may have planted a CA certificate or a key.
+  const std::string folder = GetCertFolder();
+  if (folder.empty()) return std::nullopt;
+  return folder + store + extension;
 }
 
 }  // namespace mevhelp::crypto

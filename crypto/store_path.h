@@ -16,7 +16,8 @@ std::string store_name(const std::string& name);
 bool is_safe_store_name(const std::string& store);
 
 // The path of a store file: the certificate folder (asked anew), the store name of `name`
-// and `extension` (".key", ".crt"). Nothing when the name is refused.
+// and `extension` (".key", ".crt"). Nothing when the name is refused or there is no
+// certificate folder.
 std::optional<std::string> store_file_path(const std::string& name, const char* extension);
 
 }  // namespace mevhelp::crypto

@@ -38,8 +38,8 @@ MEVHELP_API TX::CStringT GetCertFolder();
 // Reads the store `storeName` (trimmed and lower-cased): keyData from N.key, certData from
 // N.crt. An output whose file could not be read keeps its content. Returns 1 only when both
 // files were read in this call and neither was empty, otherwise 0. A name that holds "\",
-// "/", ":" or a NUL, or that is "." or "..", is refused with 0 before any file is touched.
-// `reserved` is not used.
+// "/", ":" or a NUL, or that is "." or "..", is refused with 0 before any file is touched,
+// and so is every name when there is no certificate folder. `reserved` is not used.
 MEVHELP_API int LoadKeyStore(const TX::CStringT& storeName, const TX::CStringT& reserved,
                              std::string& keyData, std::string& certData);
 

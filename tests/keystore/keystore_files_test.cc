@@ -186,13 +186,25 @@ TEST(KeyStoreFilesTest, MissingParentFolderGivesZeroAndCreatesNothing) {
   EXPECT_EQ(list_tree(home.root()), before);
 }
 
-TEST(KeyStoreFilesTest, NoApplicationDataFolderGivesZero) {
+TEST(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolderAlone) {
   TempHome home;
   home.set_env("XDG_CONFIG_HOME", std::nullopt);
   home.set_env("HOME", std::nullopt);
+  const fs::path old_working = fs::current_path();
+  fs::current_path(home.root());
+  // Store files planted in the working folder are not taken for the user's.
+  write_file(home.root() / "ivan.key", "planted key");
+  write_file(home.root() / "ivan.crt", "planted cert");
   const std::string before = list_tree(home.root());
+
   EXPECT_EQ(SaveKeyStore("ivan", "", kKey, kCert), 0);
+  std::string key = "k", cert = "c";
+  EXPECT_EQ(LoadKeyStore("ivan", "", key, cert), 0);
+  fs::current_path(old_working);
+  EXPECT_EQ(key, "k");
+  EXPECT_EQ(cert, "c");
   EXPECT_EQ(list_tree(home.root()), before);
+  EXPECT_EQ(read_file(home.root() / "ivan.key"), "planted key");
 }
 
 TEST(KeyStoreFilesTest, FailedCertificateWriteLeavesTheKeyAlone) {
