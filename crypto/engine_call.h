@@ -9,7 +9,7 @@
 //     ret = pCrypto->RsaSign(text.c_str(), len, out.ptr(), out.len());
 //   }
 //   if (ret != 0) { MEV_CRYPTO_ASSERT(ret == 0, "RsaSign"); return ret; }
-//   signature.assign(out.view());
+//   signature = out.bytes();                           // then out Frees when it dies
 //
 // Result lines and assertion reports name the file "lumcrypto"; result lines carry the tag
 // "/pki/" and read "<literal><code>", for example "CryptoData return 10".

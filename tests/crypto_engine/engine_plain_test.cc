@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "crypto/engine_registry.h"
 #include "crypto_engine/openssl_fixture.h"
@@ -146,6 +147,39 @@ TEST(UseLockTest, BeginUseHoldsOtherThreadsUntilEndUse) {
   engine->EndUse();
   other.join();
   EXPECT_TRUE(entered);
+}
+
+TEST(UseLockTest, OneEngineServesSeveralThreads) {
+  krtest::EnginePtr engine =
+      krtest::make_engine("alice", pki().alice_key, pki().alice_crt, pki().ca_crt);
+  const std::string digest = krtest::base64(krtest::sha256_of("shared"));
+  const std::string key(32, 'k');
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) {
+        unsigned char* out = nullptr;
+        int n = 0;
+        engine->BeginUse();
+        if (engine->RsaSign(digest.c_str(), static_cast<int>(digest.size()), &out, &n) != kKrOk) {
+          ++failures;
+        }
+        engine->EndUse();
+        Free(out);
+        if (engine->VerifyCertificate(pki().carol_crt.c_str(), "carol") != kKrOk) ++failures;
+        if (engine->CryptoData(reinterpret_cast<const unsigned char*>(digest.data()),
+                               static_cast<int>(digest.size()),
+                               reinterpret_cast<const unsigned char*>(key.data()), 32, 1, &out, &n,
+                               0) != kKrOk) {
+          ++failures;
+        }
+        Free(out);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
 }
 
 TEST(EngineSlotsTest, SlotsOfOurOwnReportTheEngine) {
