@@ -41,16 +41,18 @@ bool write_store_file(const std::string& path, const std::string& bytes) {
 int LoadKeyStore(const TX::CStringT& storeName, const TX::CStringT& /*reserved*/,
                  std::string& keyData, std::string& certData) {
   const std::optional<std::string> key_path = store_file_path(storeName, ".key");
-  if (!key_path) return 0;
+  const std::optional<std::string> cert_path = store_file_path(storeName, ".crt");
+  if (!key_path || !cert_path) return 0;
   const bool key_read = read_store_file(*key_path, keyData);
-  const bool cert_read = read_store_file(*store_file_path(storeName, ".crt"), certData);
+  const bool cert_read = read_store_file(*cert_path, certData);
   return key_read && cert_read && !keyData.empty() && !certData.empty() ? 1 : 0;
 }
 
 int SaveKeyStore(const TX::CStringT& storeName, const TX::CStringT& /*reserved*/,
                  const std::string& keyData, const std::string& certData) {
   const std::optional<std::string> cert_path = store_file_path(storeName, ".crt");
-  if (!cert_path) return 0;
+  const std::optional<std::string> key_path = store_file_path(storeName, ".key");
+  if (!cert_path || !key_path) return 0;
 
   const std::string folder = GetCertFolder();
   if (folder.empty()) return 0;
@@ -59,7 +61,7 @@ int SaveKeyStore(const TX::CStringT& storeName, const TX::CStringT& /*reserved*/
   // The certificate goes first: a store whose certificate could not be written keeps its key.
   if (!write_store_file(*cert_path, certData)) return 0;
   if (keyData.empty()) return 1;
-  return write_store_file(*store_file_path(storeName, ".key"), keyData) ? 1 : 0;
+  return write_store_file(*key_path, keyData) ? 1 : 0;
 }
 
 int SaveCaCert(const TX::CStringT& caText) {

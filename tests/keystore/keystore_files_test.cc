@@ -1,9 +1,11 @@
 // The key store files on disk, with the real krcrypto file functions, in a temporary home.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "keystore/temp_home.h"
 #include "mevhelp/base64.h"
@@ -229,6 +231,34 @@ TEST(SaveCaCertTest, WritesTheRewrappedCertificateAsCaCrt) {
             "-----BEGIN CERTIFICATE-----\n" + body100.substr(0, 64) + "\n" + body100.substr(64) +
                 "\n-----END CERTIFICATE-----");
   EXPECT_EQ(list_tree(home.cert_file("")), "ca.crt\n");
+}
+
+// A reader running beside a writer sees each file whole: the old version or the new one.
+TEST(KeyStoreFilesTest, ReaderSeesEachFileWholeWhileAWriterReplacesIt) {
+  TempHome home;
+  const std::string key_a(20000, 'a'), key_b(3000, 'b');
+  const std::string cert_a(15000, 'A'), cert_b(700, 'B');
+  ASSERT_EQ(SaveKeyStore("kate", "", key_a, cert_a), 1);
+
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    for (int i = 0; i < 100; ++i) {
+      const bool a = i % 2 == 1;
+      EXPECT_EQ(SaveKeyStore("kate", "", a ? key_a : key_b, a ? cert_a : cert_b), 1);
+    }
+    done = true;
+  });
+  int loads = 0;
+  bool whole = true;
+  while (whole && (!done || loads == 0)) {
+    std::string key, cert;
+    whole = LoadKeyStore("kate", "", key, cert) == 1 && (key == key_a || key == key_b) &&
+            (cert == cert_a || cert == cert_b);
+    ++loads;
+  }
+  writer.join();
+  EXPECT_TRUE(whole) << "a load saw a part of a file, after " << loads << " whole ones";
+  EXPECT_EQ(list_tree(home.cert_file("")), "kate.crt\nkate.key\n");
 }
 
 }  // namespace
