@@ -7,6 +7,7 @@
 #include "mevhelp/displaytime.h"
 #include "mevhelp/export.h"
 #include "mevhelp/ikrcrypto.h"
+#include "mevhelp/keystore.h"
 #include "mevhelp/lumcrypto.h"
 #include "mevhelp/mevtrace.h"
 #include "mevhelp/platform/file_utils.h"
