@@ -1,0 +1,83 @@
+#include "buffers.h"
+
+#include <krcrypto/krcrypto.h>
+#include <openssl/crypto.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace krcrypto {
+namespace {
+
+// The size sits in front of the bytes, in a header that keeps them aligned.
+struct alignas(std::max_align_t) Header {
+  std::size_t size;
+};
+
+}  // namespace
+
+SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept {
+  if (this != &other) {
+    if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
+    bytes_ = std::move(other.bytes_);
+  }
+  return *this;
+}
+
+SecureBytes::~SecureBytes() {
+  if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
+}
+
+void SecureBytes::shrink(std::size_t n) {
+  if (n >= bytes_.size()) return;
+  OPENSSL_cleanse(bytes_.data() + n, bytes_.size() - n);
+  bytes_.resize(n);
+}
+
+unsigned char* allocate_out(std::size_t n) {
+  if (n > std::numeric_limits<std::size_t>::max() - sizeof(Header) - 1) return nullptr;
+  const std::size_t total = sizeof(Header) + n + 1;
+  // Not zeroed: every caller fills the bytes it hands out, and large outputs stay cheap.
+  void* raw = std::malloc(total);
+  if (raw == nullptr) return nullptr;
+  static_cast<Header*>(raw)->size = total;
+  unsigned char* bytes = static_cast<unsigned char*>(raw) + sizeof(Header);
+  bytes[n] = 0;
+  return bytes;
+}
+
+void release_out(void* p) {
+  if (p == nullptr) return;
+  unsigned char* raw = static_cast<unsigned char*>(p) - sizeof(Header);
+  OPENSSL_cleanse(raw, reinterpret_cast<Header*>(raw)->size);
+  std::free(raw);
+}
+
+int hand_out(const unsigned char* p, std::size_t n, unsigned char** out, int* out_length) {
+  if (n > static_cast<std::size_t>(std::numeric_limits<int>::max())) return kKrOutputTooLarge;
+  unsigned char* buffer = allocate_out(n);
+  if (buffer == nullptr) return kKrInternal;
+  if (n > 0) std::memcpy(buffer, p, n);
+  if (out != nullptr) {
+    *out = buffer;
+  } else {
+    release_out(buffer);
+  }
+  if (out_length != nullptr) *out_length = static_cast<int>(n);
+  return kKrOk;
+}
+
+int hand_out(const SecureBytes& bytes, unsigned char** out, int* out_length) {
+  return hand_out(bytes.data(), bytes.size(), out, out_length);
+}
+
+int hand_out_text(std::string_view text, char** out, int* out_length) {
+  return hand_out(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                  reinterpret_cast<unsigned char**>(out), out_length);
+}
+
+}  // namespace krcrypto
+
+void Free(void* buffer) { krcrypto::release_out(buffer); }

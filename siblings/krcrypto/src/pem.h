@@ -1,0 +1,44 @@
+// Reading and writing PEM keys, certificates and requests, and standard Base64.
+// Readers never prompt for a pass phrase: an encrypted key does not parse.
+#ifndef KRCRYPTO_SRC_PEM_H_
+#define KRCRYPTO_SRC_PEM_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ossl.h"
+
+namespace krcrypto {
+
+PkeyPtr read_private_key(std::string_view pem);
+PkeyPtr read_public_key(std::string_view pem);
+X509ReqPtr read_request(std::string_view pem);
+// Every certificate in the text, in order; empty when there is none or one does not parse.
+std::vector<X509Ptr> read_certificates(std::string_view pem);
+
+// PEM texts (private keys as unencrypted PKCS#8). Empty on failure.
+SecureBytes write_private_key(EVP_PKEY* key);
+std::string write_public_key(EVP_PKEY* key);
+std::string write_certificate(X509* cert);
+std::string write_request(X509_REQ* req);
+
+// The public key's DER form (SubjectPublicKeyInfo); empty on failure.
+std::vector<unsigned char> public_key_der(EVP_PKEY* key);
+
+// Standard Base64 with padding, no line breaks.
+std::string base64_encode(const unsigned char* p, std::size_t n);
+// Decodes standard Base64; white space (line breaks) is skipped. nullopt when the text is
+// not Base64.
+std::optional<SecureBytes> base64_decode(std::string_view text);
+
+// Lower-case hex.
+std::string hex(const unsigned char* p, std::size_t n);
+
+// Whether the text (possibly null) is empty.
+inline bool is_empty(const char* text) { return text == nullptr || *text == '\0'; }
+
+}  // namespace krcrypto
+
+#endif  // KRCRYPTO_SRC_PEM_H_
