@@ -2,6 +2,7 @@
 #include "mevhelp/base64.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -30,7 +31,11 @@ int xbase64_decode(char* in, int len, char* out, int outSize) {
                             non_negative(outSize)));
 }
 
-int xbase64_calc_encode_buf_size(char* /*in*/, int len) { return (len / 3) * 4 + 4; }
+int xbase64_calc_encode_buf_size(char* /*in*/, int len) {
+  // Computed wide: lengths above about 1.6 GB would overflow int; they get INT_MAX.
+  const std::int64_t size = std::int64_t{len / 3} * 4 + 4;
+  return size > INT_MAX ? INT_MAX : static_cast<int>(size);
+}
 
 void helper_xbase64_init_decode_table() {
   // The table is a compile-time constant (b64::kDecodeTable): there is nothing left to build,
@@ -40,8 +45,10 @@ void helper_xbase64_init_decode_table() {
 TX::CStringT EncodeBase64(const char* data, unsigned int len) {
   TX::CStringT text;
   if (data == nullptr) return text;
+  const std::uint64_t wanted = std::uint64_t{len} / 3 * 4 + 4;
+  if (wanted > text.max_size()) return text;  // beyond a 32-bit address space
   try {
-    const std::size_t size = std::size_t{len} / 3 * 4 + 4;
+    const auto size = static_cast<std::size_t>(wanted);
     text.resize(size);
     text.resize(b64::encode(reinterpret_cast<const std::uint8_t*>(data), len, text.data(), size));
   } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <mevhelp/base64.h>
 
+#include <climits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -66,7 +67,18 @@ TEST(EncodeBase64, NullDataGivesAnEmptyTextWhateverTheLength) {
 }
 
 TEST(EncodeBufSize, CoversEveryRemainder) {
-  const int expected[][2] = {{0, 4}, {1, 4}, {2, 4}, {3, 8}, {4, 8}, {6, 12}, {7, 12}};
+  const int expected[][2] = {{0, 4},
+                             {1, 4},
+                             {2, 4},
+                             {3, 8},
+                             {4, 8},
+                             {6, 12},
+                             {7, 12},
+                             {1610612732, 2147483644},
+                             {-3, 0},
+                             {-1, 4},
+                             {1610612733, INT_MAX},
+                             {INT_MAX, INT_MAX}};
   for (const auto& [len, size] : expected) {
     EXPECT_EQ(xbase64_calc_encode_buf_size(nullptr, len), size) << len;
   }
