@@ -6,8 +6,14 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace ciphers_test {
 namespace {
@@ -54,7 +60,7 @@ void self_signed(const char* name, bool ca, std::string* key_pem, std::string* c
   X509_set_version(cert.get(), X509_VERSION_3);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), 10L * 365 * 86400);
   X509_set_pubkey(cert.get(), key.get());
   X509_NAME* subject = X509_get_subject_name(cert.get());
   X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
@@ -99,16 +105,74 @@ void issued(const Pki& p, const char* name, int serial, std::string* key_pem,
   ::Free(cert);
 }
 
+Pki make_pki() {
+  Pki p;
+  self_signed("Test CA", true, &p.ca_key, &p.ca_crt);
+  issued(p, "alice", 2, &p.alice_key, &p.alice_crt);
+  issued(p, "bob", 3, &p.bob_key, &p.bob_crt);
+  self_signed("mallory", false, &p.mallory_key, &p.mallory_crt);
+  return p;
+}
+
+std::vector<std::string*> fields(Pki& p) {
+  return {&p.ca_key,  &p.ca_crt,  &p.alice_key,   &p.alice_crt,
+          &p.bob_key, &p.bob_crt, &p.mallory_key, &p.mallory_crt};
+}
+
+constexpr char kSeparator[] = "=== next ===\n";
+
+// Each test runs in a process of its own, so the keys are kept in the build folder for the
+// next ones (made again when older than a month: the issued certificates last a year).
+#ifdef MEVHELP_CIPHERS_PKI_CACHE
+bool load_cached(Pki* p) {
+  namespace fs = std::filesystem;
+  const fs::path path(MEVHELP_CIPHERS_PKI_CACHE);
+  std::error_code ec;
+  const auto written = fs::last_write_time(path, ec);
+  if (ec || fs::file_time_type::clock::now() - written > std::chrono::hours(24 * 30)) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string all = text.str();
+  std::size_t at = 0;
+  for (std::string* field : fields(*p)) {
+    const std::size_t end = all.find(kSeparator, at);
+    if (end == std::string::npos) return false;
+    *field = all.substr(at, end - at);
+    at = end + sizeof kSeparator - 1;
+  }
+  return true;
+}
+
+void store(Pki p) {
+  namespace fs = std::filesystem;
+  const fs::path path(MEVHELP_CIPHERS_PKI_CACHE);
+  // Written aside and renamed into place, so a test running at the same time reads either
+  // nothing or the whole file.
+  const fs::path temporary = path.string() + "." + std::to_string(std::random_device{}());
+  {
+    std::ofstream out(temporary, std::ios::binary);
+    for (std::string* field : fields(p)) out << *field << kSeparator;
+  }
+  std::error_code ec;
+  fs::rename(temporary, path, ec);
+  if (ec) fs::remove(temporary, ec);
+}
+#endif
+
 }  // namespace
 
 const Pki& pki() {
   static const Pki made = [] {
-    Pki p;
-    self_signed("Test CA", true, &p.ca_key, &p.ca_crt);
-    issued(p, "alice", 2, &p.alice_key, &p.alice_crt);
-    issued(p, "bob", 3, &p.bob_key, &p.bob_crt);
-    self_signed("mallory", false, &p.mallory_key, &p.mallory_crt);
+#ifdef MEVHELP_CIPHERS_PKI_CACHE
+    Pki cached;
+    if (load_cached(&cached)) return cached;
+    Pki p = make_pki();
+    store(p);
     return p;
+#else
+    return make_pki();
+#endif
   }();
   return made;
 }
