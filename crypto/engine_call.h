@@ -9,7 +9,7 @@
 //     ret = pCrypto->RsaSign(text.c_str(), len, out.ptr(), out.len());
 //   }
 //   if (ret != 0) { MEV_CRYPTO_ASSERT(ret == 0, "RsaSign"); return ret; }
-//   signature.assign(out.view());
+//   signature = out.bytes();                           // then out Frees when it dies
 //
 // Result lines and assertion reports name the file "lumcrypto"; result lines carry the tag
 // "/pki/" and read "<literal><code>", for example "CryptoData return 10".
@@ -21,7 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include "crypto/engine_registry.h"
 #include "mevhelp/ikrcrypto.h"
+#include "mevhelp/lumcrypto.h"
 
 namespace mevhelp::crypto {
 
@@ -87,6 +89,24 @@ class EngineOutput {
 using EngineBytes = EngineOutput<unsigned char>;
 using EngineText = EngineOutput<char>;
 
+// Looks up the engine of `crypto_id` and returns `operation(engine)`, run inside a
+// BeginUse/EndUse bracket; kCryptoNoEngine, calling nothing, when there is no engine.
+template <class Operation>
+int call_bracketed(int crypto_id, Operation&& operation) {
+  IKrCrypto* engine = find_engine(crypto_id);
+  if (engine == nullptr) return kCryptoNoEngine;
+  EngineUse use(engine);
+  return operation(engine);
+}
+
+// The same without the bracket, for the operations that the engine runs unlocked.
+template <class Operation>
+int call_unbracketed(int crypto_id, Operation&& operation) {
+  IKrCrypto* engine = find_engine(crypto_id);
+  if (engine == nullptr) return kCryptoNoEngine;
+  return operation(engine);
+}
+
 // Writes the result line "<literal><code>" at error level, tagged "/pki/", naming the file
 // "lumcrypto", `line` and `function`. `literal` ends in a blank, e.g. "CryptoData return ".
 void write_result_line(int line, const char* function, const char* literal, int code);
@@ -105,7 +125,8 @@ void write_assert_report(int line, const char* function, const char* expression)
   do {                                                                              \
     if (!(expr)) ::mevhelp::crypto::write_assert_report(__LINE__, function, #expr); \
   } while (0)
-// The same with the reported expression given as text, where the code tests it otherwise.
+// The same with the reported expression given as text: for expressions whose reported
+// spelling differs from the formatted code ("! strUserName.empty()", "iv.length() == 16").
 #define MEV_CRYPTO_ASSERT_TEXT(ok, expression, function)                               \
   do {                                                                                 \
     if (!(ok)) ::mevhelp::crypto::write_assert_report(__LINE__, function, expression); \

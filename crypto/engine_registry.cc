@@ -3,8 +3,11 @@
 namespace mevhelp::crypto {
 
 std::map<int, IKrCrypto*>& engine_registry() {
-  static std::map<int, IKrCrypto*> registry;
-  return registry;
+  // Never destroyed: engines still registered when the library unloads are neither
+  // uninitialised nor released (the engine library may already be gone), and they stay
+  // reachable rather than orphaned by a destroyed map.
+  static auto* registry = new std::map<int, IKrCrypto*>;
+  return *registry;
 }
 
 IKrCrypto* find_engine(int crypto_id) {

@@ -1,7 +1,7 @@
 // The process-wide registry of crypto engines, keyed by the caller's cryptoId.
 //
-// Made empty on first use and kept until the library unloads; engines still registered then
-// are neither uninitialised nor released. An entry may hold null (CreateCrypto failed),
+// Made empty on first use and kept for the life of the process; engines still registered
+// when the library unloads are neither uninitialised nor released. An entry may hold null (CreateCrypto failed),
 // which counts as no engine. The registry has no lock: InitCrypto must not run at the same
 // time as any other crypto call.
 #ifndef MEVHELP_CRYPTO_ENGINE_REGISTRY_H_

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mevhelp::port {
 
@@ -37,12 +38,27 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out);
 // h, hh, H, HH, m, mm, s, ss, t, tt and 'quoted text'. Empty when the platform has none.
 std::wstring user_time_picture();
 
+// A strftime time format (as POSIX locales give it) turned into the picture syntax above;
+// conversions with no picture form, such as zone names, are left out, and so are blanks at
+// either end.
+std::wstring time_picture_from_strftime(std::string_view format);
+
 // The user's designators for the morning and afternoon halves of a 12-hour clock.
 std::wstring am_designator();
 std::wstring pm_designator();
 
 // The full path of the running program; empty when it cannot be told.
 std::string host_program_path();
+
+// --- The library's own file (version strings) ---
+
+// The file name of the library as it is installed beside a host program: "libmevhelp.so" on
+// POSIX, "mevhelp.dll" on Windows.
+const char* library_file_name();
+
+// The full path of the file that holds the library's code: the shared library it was loaded
+// from, or the program itself when the library is linked into it. Empty when it cannot be told.
+std::string loaded_library_path();
 
 // The user's roaming application-data folder, without a trailing separator; empty when the
 // platform cannot tell.

@@ -1,10 +1,13 @@
+#include <dlfcn.h>
 #include <errno.h>
+#include <link.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +23,9 @@ std::wstring widen(std::string_view utf8) {
                              static_cast<int>(utf8.size())));
   return wide;
 }
+
+// Whether the full year of a breakdown fits an int (tm_year may be close to INT_MAX).
+bool year_fits(const struct tm& t) { return t.tm_year <= std::numeric_limits<int>::max() - 1900; }
 
 CivilTime from_tm(const struct tm& t) {
   CivilTime c;
@@ -53,9 +59,14 @@ void append_literal(std::wstring& picture, std::wstring_view text) {
   picture += L'\'';
 }
 
+}  // namespace
+
 // Turns a strftime time format (as LC_TIME's T_FMT gives it) into the picture syntax.
-// Conversions that have no picture form end the conversion: what was turned so far is kept.
-std::wstring picture_from_strftime(std::string_view format) {
+// Conversions that have no picture form (zone names and the like) are left out, and so are
+// blanks at either end of the result. The flags
+// and field widths of glibc's conversions are skipped; the '-' flag (no padding) turns a
+// two-digit hour into the one-digit form.
+std::wstring time_picture_from_strftime(std::string_view format) {
   std::wstring picture;
   std::string literal;
   auto flush = [&] {
@@ -68,7 +79,19 @@ std::wstring picture_from_strftime(std::string_view format) {
       continue;
     }
     char c = format[++i];
+    bool no_padding = false;
+    while ((c == '_' || c == '-' || c == '0' || c == '^' || c == '#' || (c >= '1' && c <= '9')) &&
+           i + 1 < format.size()) {
+      if (c == '-') no_padding = true;
+      while (c >= '0' && c <= '9' && i + 1 < format.size() && format[i + 1] >= '0' &&
+             format[i + 1] <= '9') {
+        c = format[++i];
+      }
+      c = format[++i];
+    }
     if ((c == 'E' || c == 'O') && i + 1 < format.size()) c = format[++i];
+    if (no_padding && c == 'H') c = 'k';
+    if (no_padding && c == 'I') c = 'l';
     const wchar_t* element = nullptr;
     switch (c) {
       case 'H': element = L"HH"; break;
@@ -90,10 +113,11 @@ std::wstring picture_from_strftime(std::string_view format) {
     picture += element;
   }
   flush();
-  return picture;
+  // Blanks that stood beside a left-out zone name would lead or trail the picture.
+  const std::size_t first = picture.find_first_not_of(L' ');
+  if (first == std::wstring::npos) return {};
+  return picture.substr(first, picture.find_last_not_of(L' ') - first + 1);
 }
-
-}  // namespace
 
 std::uint32_t tick_count() {
   struct timespec ts;
@@ -113,7 +137,7 @@ bool utc_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
   struct tm parts;
-  if (gmtime_r(&t, &parts) == nullptr) return false;
+  if (gmtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
 }
@@ -122,7 +146,7 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
   struct tm parts;
-  if (localtime_r(&t, &parts) == nullptr) return false;
+  if (localtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
 }
@@ -130,7 +154,7 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out) {
 std::wstring user_time_picture() {
   const char* format = nl_langinfo(T_FMT);
   if (format == nullptr || *format == '\0') return {};
-  return picture_from_strftime(format);
+  return time_picture_from_strftime(format);
 }
 
 std::wstring am_designator() {
@@ -151,6 +175,22 @@ std::string host_program_path() {
     if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
     buffer.resize(buffer.size() * 2);
   }
+}
+
+const char* library_file_name() { return "libmevhelp.so"; }
+
+std::string loaded_library_path() {
+  // Any address inside this library names the module that holds it; the loader's map tells
+  // the module's file, and an empty name there means the main program.
+  Dl_info info;
+  struct link_map* map = nullptr;
+  void* self = reinterpret_cast<void*>(&loaded_library_path);
+  if (dladdr1(self, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0 ||
+      map == nullptr) {
+    return {};
+  }
+  if (map->l_name == nullptr || map->l_name[0] == '\0') return host_program_path();
+  return map->l_name;
 }
 
 std::string roaming_app_data_folder() {

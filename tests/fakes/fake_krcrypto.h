@@ -4,7 +4,10 @@
 //
 //   fakes::KrFake& kr = fakes::KrFake::instance();
 //   kr.reset();
-//   kr.script("RsaSign", {.code = 0, .out = std::string("\x01\x02", 2)});
+//   kr.script("RsaSign", {0, std::string("\x01\x02", 2)});   // code, output
+//   fakes::KrScript lying(0, std::string(31, 'k'));
+//   lying.out_length = 33;                                   // a length that lies
+//   kr.script("DecryptSessionKey", lying);
 //   ...code under test...
 //   EXPECT_EQ(kr.ops(), (std::vector<std::string>{"BeginUse", "RsaSign", "EndUse", "Free"}));
 //   EXPECT_EQ(kr.outstanding_buffers(), 0u);
@@ -21,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fakes {
@@ -39,6 +43,10 @@ struct KrCall {
 //    into the caller's buffer, never more than its capacity; the returned length is the
 //    count written, or `out_length` when set (to script a lying engine).
 struct KrScript {
+  KrScript(int code_ = 0, std::optional<std::string> out_ = std::nullopt,
+           std::optional<std::string> out2_ = std::nullopt)
+      : code(code_), out(std::move(out_)), out2(std::move(out2_)) {}
+
   int code = 0;
   std::optional<std::string> out;
   std::optional<std::string> out2;

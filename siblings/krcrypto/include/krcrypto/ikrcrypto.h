@@ -58,8 +58,9 @@ class KRCRYPTO_INTERFACE IKrCrypto {
   // engine's own). The certificate must verify against the loaded CAs when any are loaded.
   virtual int EncryptSessionKey(const unsigned char* key, int length, const char* certificate,
                                 unsigned char** out, int* out_length) = 0;
-  // Slot 9. Refuses when `name` is not the engine's identity; unwraps with the engine's key.
-  // The second output is always left null.
+  // Slot 9. Refuses (kKrWrongName) when `name` is not the engine's identity, compared
+  // ignoring ASCII case (an empty name never matches); unwraps RSA-OAEP (SHA-256) with the
+  // engine's key. The second output is always left null.
   virtual int DecryptSessionKey(const char* name, const unsigned char* data, int length,
                                 unsigned char** key, int* key_length, unsigned char** extra,
                                 int* extra_length) = 0;
@@ -73,7 +74,8 @@ class KRCRYPTO_INTERFACE IKrCrypto {
                          int reserved) = 0;
   // Slot 12. The public key as PEM into `pem` and the lower-case hex SHA-256 of its DER form
   // into `detail`. On entry the lengths are the capacities; on return the bytes written.
-  // Refuses (and writes nothing) when either does not fit.
+  // Refuses (kKrOutputTooLarge) when either does not fit: the buffers are then untouched and
+  // both lengths 0.
   virtual int GetPubKey(char* pem, int* pem_length, char* detail, int* detail_length) = 0;
   // Slot 13. Decodes the Base64 key and wraps it with RSA-OAEP (SHA-256) for `certificate`
   // (a certificate or a public key, PEM). When `name` is not empty the certificate must name

@@ -1,0 +1,29 @@
+#!/bin/sh
+# Makes the test PKI of the krcrypto engine tests in folder $1 (see openssl_fixture.h).
+set -e
+out="$1"
+rm -rf "$out.tmp"
+mkdir -p "$out.tmp"
+cd "$out.tmp"
+ca_ext="-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 3650 \
+  -subj '/CN=Test CA' $ca_ext 2>/dev/null
+openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.crt -days 3650 \
+  -subj '/CN=Other CA' $ca_ext 2>/dev/null
+echo "subjectAltName=DNS:alice.example.com" > alice.ext
+openssl req -newkey rsa:2048 -nodes -keyout alice.key -out alice.csr \
+  -subj '/CN=alice/emailAddress=alice@example.com' 2>/dev/null
+openssl x509 -req -in alice.csr -CA ca.crt -CAkey ca.key -set_serial 1001 -days 3650 \
+  -extfile alice.ext -out alice.crt 2>/dev/null
+openssl x509 -req -in alice.csr -CA ca.crt -CAkey ca.key -set_serial 1002 -days -1 \
+  -out alice_expired.crt 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -keyout carol.key -out carol.csr -subj '/CN=carol' 2>/dev/null
+openssl x509 -req -in carol.csr -CA ca.crt -CAkey ca.key -set_serial 1003 -days 3650 \
+  -out carol.crt 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -keyout mallory.key -out mallory.csr -subj '/CN=alice' \
+  2>/dev/null
+openssl x509 -req -in mallory.csr -CA other.crt -CAkey other.key -set_serial 7 -days 3650 \
+  -out mallory.crt 2>/dev/null
+cd ..
+rm -rf "$out"
+mv "$out.tmp" "$out"

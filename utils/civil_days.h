@@ -1,0 +1,32 @@
+// Day arithmetic on the proleptic Gregorian calendar.
+#ifndef MEVHELP_UTILS_CIVIL_DAYS_H_
+#define MEVHELP_UTILS_CIVIL_DAYS_H_
+
+#include <cstdint>
+
+namespace mevhelp::utils {
+
+constexpr bool is_leap_year(std::int64_t year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+constexpr int days_in_month(std::int64_t year, int month) {
+  constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1970-01-01 to `year`-`month`-`day` (month 1-12; day may run past the month's end
+// or be 0 or negative, counting on from the month's first day). Exact for any int year.
+constexpr std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t year_of_era = year - era * 400;                                // [0, 399]
+  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5;  // [0, 365]
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;  // [0, 146096]
+  return era * 146097 + day_of_era - 719468 + (day - 1);
+}
+
+}  // namespace mevhelp::utils
+
+#endif  // MEVHELP_UTILS_CIVIL_DAYS_H_

@@ -1,0 +1,36 @@
+// Reading one numeric field of a time text the way the C runtime's decimal conversion does.
+#ifndef MEVHELP_UTILS_DECIMAL_FIELD_H_
+#define MEVHELP_UTILS_DECIMAL_FIELD_H_
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace mevhelp::utils {
+
+// The value of `text` as atoi reads it: leading white space, an optional sign, then digits up
+// to the first non-digit; no digits gives 0. Unlike atoi, a number out of int's range is
+// defined: it saturates to INT_MAX or INT_MIN (as the Windows runtime does).
+inline int decimal_value(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<int>::max()} + 1;
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > kLimit) value = kLimit;
+  }
+  if (negative) return static_cast<int>(-value);
+  return value >= kLimit ? std::numeric_limits<int>::max() : static_cast<int>(value);
+}
+
+// decimal_value kept to its low 16 bits, as a SYSTEMTIME field stores it.
+inline std::uint16_t decimal_field(std::string_view text) {
+  return static_cast<std::uint16_t>(static_cast<unsigned>(decimal_value(text)) & 0xFFFFu);
+}
+
+}  // namespace mevhelp::utils
+
+#endif  // MEVHELP_UTILS_DECIMAL_FIELD_H_
