@@ -47,6 +47,12 @@ MEVHELP_API int DecryptSessionKey(int cryptoId, const std::string& userName,
                                   const std::string& wrappedKey, std::string& sessionKey);
 MEVHELP_API int DecryptSessionKey(int cryptoId, const TX::CStringT& userName,
                                   const std::string& wrappedKey, std::string& sessionKey);
+// A literal or C string name would fit both forms above equally well; it takes the first.
+inline int DecryptSessionKey(int cryptoId, const char* userName, const std::string& wrappedKey,
+                             std::string& sessionKey) {
+  return DecryptSessionKey(cryptoId, std::string(userName != nullptr ? userName : ""), wrappedKey,
+                           sessionKey);
+}
 
 // Wraps all the bytes of `sessionKey` with RSA for a peer; `textA` and `textB` go to the
 // engine unchanged (for the krcrypto engine: the peer's certificate or public key, PEM, and

@@ -138,9 +138,11 @@ TEST_F(SessionKeyTest, TheFourArgumentFormsPassTheNameUpToItsFirstNul) {
   std::string key;
   ASSERT_EQ(DecryptSessionKey(kId, bytes("bob\0mallory", 11), "w", key), 0);
   ASSERT_EQ(DecryptSessionKey(kId, TX::CStringT(bytes("carol\0x", 7)), "w", key), 0);
+  ASSERT_EQ(DecryptSessionKey(kId, "dave", "w", key), 0);  // a literal picks a form
   const auto calls = kr().calls_of("DecryptSessionKey");
   EXPECT_EQ(calls.at(0).texts.at(0), "bob");
   EXPECT_EQ(calls.at(1).texts.at(0), "carol");
+  EXPECT_EQ(calls.at(2).texts.at(0), "dave");
   // A name that is empty before its NUL is reported as empty.
   ASSERT_EQ(DecryptSessionKey(kId, bytes("\0bob", 4), "w", key), 0);
   EXPECT_EQ(logged(), Lines{report("DecryptSessionKey", "! strUserName.empty()")});
