@@ -82,20 +82,10 @@ MEVHELP_API std::string UnSecString(const orb::SecureString& value);
 // replaced only on success.
 //
 // Exported under the plain symbol name "Aes128Cbc", for modules that look it up by name.
-// The parameters are C++ types, which C linkage allows here: only the symbol's name changes.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-#elif defined(_MSC_VER)
-#pragma warning(push)
-#pragma warning(disable : 4190)
-#endif
+// The parameters are C++ types, which C linkage allows (only the symbol's name changes; the
+// result is a plain int, so no compiler warns about a C++ type crossing C linkage). Callers
+// in C++ pass std::string as with every other function here.
 extern "C" MEVHELP_API int Aes128Cbc(const std::string& input, const std::string& key,
                                      const std::string& iv, std::string& result, int encrypt);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(_MSC_VER)
-#pragma warning(pop)
-#endif
 
 #endif  // MEVHELP_CIPHERS_H_
