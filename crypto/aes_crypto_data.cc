@@ -8,7 +8,12 @@
 
 int AesCryptoData(int cryptoId, const std::string& data, const std::string& key,
                   const std::string& ivText, std::string& result, int encrypt) {
-  using namespace mevhelp::crypto;
+  using mevhelp::crypto::base64_of;
+  using mevhelp::crypto::bytes_of_base64;
+  using mevhelp::crypto::engine_bytes;
+  using mevhelp::crypto::engine_length;
+  using mevhelp::crypto::EngineBytes;
+  using mevhelp::crypto::find_engine;
 
   IKrCrypto* pCrypto = find_engine(cryptoId);
   if (pCrypto == nullptr) {
@@ -22,7 +27,8 @@ int AesCryptoData(int cryptoId, const std::string& data, const std::string& key,
   }
 
   // Encrypt takes raw bytes and gives Base64; decrypt takes Base64 and gives raw bytes.
-  const std::string input = encrypt != 0 ? data : bytes_of_base64(data);
+  const std::string decoded = encrypt != 0 ? std::string() : bytes_of_base64(data);
+  const std::string& input = encrypt != 0 ? data : decoded;
   EngineBytes out;
   const int ret =
       pCrypto->AesCryptoData(engine_bytes(input), engine_length(input), engine_bytes(key),

@@ -20,7 +20,7 @@ using mevhelp::crypto::find_engine;
 
 constexpr int kSessionKeySize = 32;
 
-// The five-argument DecryptSessionKey, for a name given as NUL-terminated text.
+// The five-argument DecryptSessionKey, which every form comes down to.
 int decrypt_session_key(int cryptoId, const std::string& strUserName, const std::string& wrappedKey,
                         std::string& sessionKey, std::string& extraData) {
   IKrCrypto* pCrypto = find_engine(cryptoId);
