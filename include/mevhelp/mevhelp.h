@@ -4,6 +4,7 @@
 
 #include "mevhelp/base64.h"
 #include "mevhelp/caltime.h"
+#include "mevhelp/ciphers.h"
 #include "mevhelp/displaytime.h"
 #include "mevhelp/export.h"
 #include "mevhelp/ikrcrypto.h"
@@ -12,6 +13,7 @@
 #include "mevhelp/mevtrace.h"
 #include "mevhelp/platform/file_utils.h"
 #include "mevhelp/servertime.h"
+#include "mevhelp/session_keys.h"
 #include "mevhelp/systemtime.h"
 #include "mevhelp/textutils.h"
 #include "mevhelp/version.h"
