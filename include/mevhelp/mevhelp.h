@@ -23,6 +23,8 @@
 #include "mevhelp/wapi/login.h"
 #include "mevhelp/wapi/message.h"
 #include "mevhelp/wapi/string_responses.h"
+#include "mevhelp/wapi/user_profile.h"
+#include "mevhelp/wapi/zlt_accounts.h"
 #include "mevhelp/xmpptime.h"
 
 #endif  // MEVHELP_MEVHELP_H_
