@@ -11,8 +11,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   signin::Walk walk;
   std::error_code error;
   const auto temporary = std::filesystem::temp_directory_path(error) /
-                         ("mevhelp-signin-" + std::to_string(::getpid()));
+                         ("mevhelp-signin-" + std::to_string(std::random_device{}()));
   walk.cert_folder = options.keep.empty() ? temporary.string() : options.keep;
 
   signin::CertificateAuthority ca;
