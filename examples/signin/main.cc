@@ -9,6 +9,7 @@
 // Files are written only into a temporary folder, removed at the end (or into FOLDER).
 #include <orblogger/orblogger.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +48,7 @@ int usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");  // the user's time format comes from the locale
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
