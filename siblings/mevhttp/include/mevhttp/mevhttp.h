@@ -48,7 +48,9 @@ inline constexpr mevHRESULT mevE_NOCONNECTION = static_cast<mevHRESULT>(0x800402
 
 // Option of SetOption: the connection time-out in seconds. A connection that is not made
 // within it, or that then brings no data for that long, ends the request with error 28.
+namespace mevhttp {
 inline constexpr std::uint32_t kOptionConnectTimeout = 317;
+}  // namespace mevhttp
 
 struct mevIUnknown {
   virtual mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID& iid, void** out) = 0;   // 0
