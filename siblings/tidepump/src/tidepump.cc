@@ -1,5 +1,6 @@
 #include "tidepump/tidepump.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -59,6 +60,7 @@ class Registry {
 };
 
 std::atomic<std::uint32_t> next_thread_id{1};
+constexpr std::chrono::milliseconds kDoneRecheck{2};
 
 // Takes the next callable of `loop`, or an empty one when the queue is empty or closed.
 std::function<void()> take_one(Loop& loop) {
@@ -158,10 +160,17 @@ bool run_until(const std::function<bool()>& done, std::chrono::milliseconds time
     std::function<void()> f;
     {
       std::unique_lock lock(loop->mutex);
-      if (!loop->arrived.wait_until(lock, deadline,
-                                    [&] { return loop->closed || !loop->queue.empty(); })) {
+      // done() may be made true by another thread without queueing anything: look again
+      // every few milliseconds.
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) {
         lock.unlock();
         return done();
+      }
+      const auto until = std::min(deadline, now + kDoneRecheck);
+      if (!loop->arrived.wait_until(lock, until,
+                                    [&] { return loop->closed || !loop->queue.empty(); })) {
+        continue;
       }
       if (loop->closed) {
         lock.unlock();

@@ -49,9 +49,9 @@ bool run_on_thread(loop_id target, std::function<void()> callable, int flags);
 // Returns 0 on a thread that is not hooked.
 std::size_t run_pending();
 
-// Runs callables as they arrive until done() is true (the result, checked before waiting and
-// after every callable) or `timeout` has passed (false). On a thread that is not hooked it
-// only checks done().
+// Runs callables as they arrive until done() is true (the result) or `timeout` has passed
+// (false). done() is checked after every callable and at least every few milliseconds, so
+// another thread may make it true. On a thread that is not hooked it only checks done().
 bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // A descriptor that becomes readable while callables are queued for the calling thread's
