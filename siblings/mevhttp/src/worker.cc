@@ -29,6 +29,10 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 Worker::Worker(EventPoint& events) : events_(events) {
   multi_ = curl_multi_init();
+  // Many requests at once share a bounded set of connections instead of opening one each;
+  // the rest wait inside libcurl for a free connection.
+  curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
+  curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
   thread_ = std::thread(&Worker::run, this);
 }
 
