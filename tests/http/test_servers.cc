@@ -54,7 +54,19 @@ void TestServer::start(int threads) {
     gate_cv_.wait_for(lock, std::chrono::seconds(20), [this] { return gate_open_; });
     res.set_content("gated", "text/plain");
   });
+  // cpp-httplib listens with a backlog of 5: a burst of new connections (64 at once from a
+  // multi handle) would overflow it and wait for SYN retries. Listen again with room.
+  int listen_socket = -1;
+  s.set_socket_options([&listen_socket](socket_t sock) { listen_socket = sock; });
   port_ = s.bind_to_any_port("127.0.0.1");
+  if (listen_socket >= 0) {
+    asio::io_context io;
+    tcp::acceptor again(io);
+    boost::system::error_code ignored;
+    again.assign(tcp::v4(), listen_socket, ignored);
+    again.listen(1024, ignored);
+    again.release(ignored);
+  }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::yield();
 }
