@@ -34,6 +34,7 @@ Worker::Worker(EventPoint& events) : events_(events) {
   curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
   curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
   thread_ = std::thread(&Worker::run, this);
+  events_thread_ = std::thread(&Worker::deliver_events, this);
 }
 
 Worker::~Worker() {
@@ -42,7 +43,12 @@ Worker::~Worker() {
     stop_ = true;
   }
   curl_multi_wakeup(multi_);
+  delivery_ready_.notify_all();
   thread_.join();
+  events_thread_.join();
+  for (Delivery& d : deliveries_) {
+    if (d.body != nullptr) d.body->Release();
+  }
   for (auto& [handle, r] : requests_) {
     if (r->easy != nullptr) curl_multi_remove_handle(multi_, r->easy);
     if (r->easy != nullptr) curl_easy_cleanup(r->easy);
@@ -55,14 +61,17 @@ Worker::~Worker() {
 
 mevHANDLE Worker::start(std::unique_ptr<Request> request) {
   mevHANDLE handle;
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     handle = next_handle_++;
     request->handle = handle;
     incoming_.push_back(request.get());
     requests_.emplace(handle, std::move(request));
+    wake = !wake_pending_;
+    wake_pending_ = true;
   }
-  curl_multi_wakeup(multi_);
+  if (wake) curl_multi_wakeup(multi_);
   return handle;
 }
 
@@ -111,6 +120,7 @@ void Worker::run() {
     {
       std::lock_guard lock(mutex_);
       if (stop_) return;
+      wake_pending_ = false;
       incoming.swap(incoming_);
       // A changed time-out is applied while the lock keeps the value steady; the easy
       // handles are touched by this thread alone.
@@ -226,23 +236,36 @@ void Worker::finish(Request& r, unsigned error) {
   long status = 0;
   if (r.easy != nullptr) curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
   release_easy(r);
+  Body* body = nullptr;
+  if (error == CURLE_OK && !r.received.empty()) body = new Body(std::move(r.received));
   {
     std::lock_guard lock(mutex_);
     r.finishing = true;
-  }
-  Body* body = nullptr;
-  if (error == CURLE_OK && !r.received.empty()) body = new Body(std::move(r.received));
-  events_.deliver(r.handle, error, body, static_cast<std::uint32_t>(status));
-  if (body != nullptr) body->Release();
-  std::unique_ptr<Request> done;
-  {
-    std::lock_guard lock(mutex_);
     std::erase(changed_, &r);
-    auto it = requests_.find(r.handle);
+    deliveries_.push_back({&r, error, body, static_cast<std::uint32_t>(status)});
+  }
+  delivery_ready_.notify_one();
+}
+
+void Worker::deliver_events() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    delivery_ready_.wait(lock, [this] { return stop_ || !deliveries_.empty(); });
+    if (stop_) return;
+    const Delivery d = deliveries_.front();
+    deliveries_.pop_front();
+    lock.unlock();
+    events_.deliver(d.request->handle, d.error, d.body, d.status);
+    if (d.body != nullptr) d.body->Release();
+    std::unique_ptr<Request> done;
+    lock.lock();
+    auto it = requests_.find(d.request->handle);
     done = std::move(it->second);
     requests_.erase(it);
+    lock.unlock();
+    done.reset();  // its body copy is wiped outside the lock
+    lock.lock();
   }
-  // `done` (its body copy wiped) is destroyed here, outside the lock.
 }
 
 }  // namespace mevhttp::detail

@@ -1,7 +1,10 @@
-// The worker thread: owns libcurl's multi handle and every transfer.
+// The worker thread owns libcurl's multi handle and every transfer; a second thread raises
+// the answer events, so that the hosts' callbacks never hold up the transfers.
 #ifndef MEVHTTP_SRC_WORKER_H_
 #define MEVHTTP_SRC_WORKER_H_
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -38,6 +41,14 @@ class Worker {
   void apply_timeout(Request& r, std::uint32_t value);
   void finish(Request& r, unsigned error);
   void release_easy(Request& r);
+  void deliver_events();
+
+  struct Delivery {
+    Request* request;
+    std::uint32_t error;
+    Body* body;  // one reference, or null
+    std::uint32_t status;
+  };
 
   EventPoint& events_;
   CURLM* multi_ = nullptr;
@@ -45,12 +56,16 @@ class Worker {
 
   std::mutex mutex_;
   bool stop_ = false;
+  bool wake_pending_ = false;  // a wake-up for new requests is on its way
   mevHANDLE next_handle_ = 1;
   std::unordered_map<mevHANDLE, std::unique_ptr<Request>> requests_;
   std::vector<Request*> incoming_;
   std::vector<Request*> changed_;
   std::vector<mevHANDLE> closing_;
+  std::deque<Delivery> deliveries_;
+  std::condition_variable delivery_ready_;
   std::thread thread_;
+  std::thread events_thread_;
 };
 
 }  // namespace mevhttp::detail

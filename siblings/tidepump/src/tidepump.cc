@@ -122,10 +122,12 @@ bool run_on_thread(loop_id target, std::function<void()> callable, int /*flags*/
   if (loop) {
     std::unique_lock lock(loop->mutex);
     if (!loop->closed) {
+      const bool was_empty = loop->queue.empty();
       loop->queue.push_back(std::move(callable));
-      detail::wakeup_signal(loop->fd);
+      // A non-empty queue has already been signalled and its waiter woken.
+      if (was_empty) detail::wakeup_signal(loop->fd);
       lock.unlock();
-      loop->arrived.notify_all();
+      if (was_empty) loop->arrived.notify_all();
       return true;
     }
   }

@@ -3,7 +3,7 @@
 // The host obtains the client object with mevDllGetClassObject, subscribes an event sink
 // (mevIHttpClientEvent) through the client's event-point container, and starts requests
 // with mevIHttpClient::SendRequest. Every started request ends with exactly one OnReceive
-// on the component's worker thread: error 0 and the HTTP status on success; otherwise
+// on the component's event thread: error 0 and the HTTP status on success; otherwise
 // libcurl's error code (7 refused, 28 timed out, 56 reset, 60 bad peer certificate, 23 body
 // over the limit, 42 ended by the caller...) and no body.
 //
@@ -71,7 +71,7 @@ struct mevIHttpBody : mevIUnknown {
   virtual mevHRESULT MEVHTTP_CALL SetData(const void* data, std::uint32_t size) = 0;
 };
 
-// The event sink a host subscribes. Events run on the component's worker thread.
+// The event sink a host subscribes. Events run on the component's event thread, one at a time.
 struct mevIHttpClientEvent : mevIUnknown {
   // 4: the one answer of request `handle`. `body` is null when nothing was received (and on
   // every error); it is valid during the call only (AddRef to keep it).
