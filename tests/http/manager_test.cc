@@ -37,14 +37,14 @@ TEST_F(SessionTest, ManagerAnswersItsQueries) {
 }
 
 TEST_F(SessionTest, InitHooksTheFirstThreadOnce) {
-  post("q");
+  session_context* s = post("q");
   http_session_mgr& mgr = get_http_session_mgr();
   EXPECT_EQ(mgr.state(), 1u);
   EXPECT_NE(mgr.mainthread(), 0u);
   log().reset();
   mgr.init();
   EXPECT_TRUE(log().lines_containing("http, inited").empty());
-  cancel_http_request(http().calls().empty() ? nullptr : nullptr);
+  EXPECT_TRUE(cancel_http_request(s));
 }
 
 }  // namespace
