@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "fakes/fake_orblogger.h"
 #include "mevhelp/httputilx.h"
@@ -43,6 +44,17 @@ inline http_complete_proc_t record_into(Outcome& o) {
 template <class Done>
 bool pump_until(Done done) {
   return tidepump::run_until([&] { return done(); }, std::chrono::seconds(20));
+}
+
+// Waits, without running any loop, until `done` or 20 s.
+template <class Done>
+bool wait_until(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 inline bool pump_until_called(Outcome& o) {

@@ -284,10 +284,10 @@ TEST_F(Integration, ClosingARunningRequestRaisesItsOneEventWithError42) {
             mevE_INVALIDARG);
   EXPECT_EQ(handle, 0u);
   EXPECT_EQ(client->CloseRequest(sink.watched), 0);
-  EXPECT_TRUE(pump_until([&] { return sink.events.load() > 0; }));
+  EXPECT_TRUE(wait_until([&] { return sink.events.load() > 0; }));
   EXPECT_EQ(sink.last_error.load(), 42u);
   EXPECT_EQ(client->CloseRequest(sink.watched), mevS_FALSE);  // nothing left to end
-  EXPECT_TRUE(pump_until([&] {
+  EXPECT_TRUE(wait_until([&] {
     std::uint32_t r = 1;
     client->IsRunning(sink.watched, &r);
     return r == 0;
