@@ -22,87 +22,130 @@ constexpr int kBatch = 4000;
 constexpr const char kHeaders[] = "Content-Type: application/x-www-form-urlencoded;charset:utf-8";
 
 testing_http::TestServer& server() {
-  static testing_http::TestServer* s = new testing_http::TestServer(kInFlight + 8);
+  static testing_http::TestServer* s = new testing_http::TestServer(2 * kInFlight + 8);
+  // Connections are served one thread each, and both clients keep 64 of them open.
   return *s;
 }
 
 // Ours: each callback asks the main loop to start the next request, as a host would.
-void BM_Invoke2(benchmark::State& state) {
-  const std::string url = server().url("/echo");
-  const tidepump::loop_id main = tidepump::hook_message_loop({});
-  std::atomic<int> done{0};
-  int started = 0;
-  std::function<void()> start_one;
-  http_complete_proc_t on_done = [&](long, session_context* s) {
-    int length = 0;
-    benchmark::DoNotOptimize(get_response_data(s, length));
-    done.fetch_add(1);
-    tidepump::run_on_thread(main, start_one, 0);
-  };
-  start_one = [&] {
-    if (started >= kBatch) return;
-    ++started;
-    invoke2(url.c_str(), "", "", 0, 0, on_done, 0, HTTP_METHOD_GET, 0, true);
-  };
-  for (auto _ : state) {
-    done = 0;
-    started = 0;
-    for (int i = 0; i < kInFlight; ++i) start_one();
-    tidepump::run_until([&] { return done.load() == kBatch; }, std::chrono::seconds(60));
+class OursRunner {
+ public:
+  OursRunner() : url_(server().url("/echo")), main_(tidepump::hook_message_loop({})) {
+    on_done_ = [this](long, session_context* s) {
+      int length = 0;
+      benchmark::DoNotOptimize(get_response_data(s, length));
+      done_.fetch_add(1);
+      tidepump::run_on_thread(main_, start_one_, 0);
+    };
+    start_one_ = [this] {
+      if (started_ >= kBatch) return;
+      ++started_;
+      invoke2(url_.c_str(), "", "", 0, 0, on_done_, 0, HTTP_METHOD_GET, 0, true);
+    };
   }
-  tidepump::run_pending();
-  state.SetItemsProcessed(state.iterations() * kBatch);
-}
+  void batch() {
+    done_ = 0;
+    started_ = 0;
+    for (int i = 0; i < kInFlight; ++i) start_one_();
+    tidepump::run_until([this] { return done_.load() == kBatch; }, std::chrono::seconds(60));
+    tidepump::run_pending();
+  }
+
+ private:
+  std::string url_;
+  tidepump::loop_id main_;
+  std::atomic<int> done_{0};
+  int started_ = 0;
+  std::function<void()> start_one_;
+  http_complete_proc_t on_done_;
+};
 
 std::size_t discard(char*, std::size_t size, std::size_t n, void*) { return size * n; }
 
 // Raw: libcurl's multi interface with 64 reused easy handles, on this thread.
-void BM_RawCurlMulti(benchmark::State& state) {
-  const std::string url = server().url("/echo");
-  CURLM* multi = curl_multi_init();
-  curl_slist* headers = curl_slist_append(nullptr, kHeaders);
-  std::vector<CURL*> easy(kInFlight);
-  auto configure = [&](CURL* e) {
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  };
-  for (CURL*& e : easy) {
-    e = curl_easy_init();
-    configure(e);
+class RawRunner {
+ public:
+  RawRunner() : url_(server().url("/echo")), multi_(curl_multi_init()) {
+    headers_ = curl_slist_append(nullptr, kHeaders);
+    for (CURL*& e : easy_) {
+      e = curl_easy_init();
+      curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
+      curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
+      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &discard);
+      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    }
   }
-  for (auto _ : state) {
+  ~RawRunner() {
+    for (CURL* e : easy_) curl_easy_cleanup(e);
+    curl_slist_free_all(headers_);
+    curl_multi_cleanup(multi_);
+  }
+  void batch() {
     int started = 0, done = 0;
-    for (CURL* e : easy) {
-      curl_multi_add_handle(multi, e);
+    for (CURL* e : easy_) {
+      curl_multi_add_handle(multi_, e);
       ++started;
     }
     while (done < kBatch) {
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curl_multi_perform(multi_, &running);
       int left = 0;
-      while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* m = curl_multi_info_read(multi_, &left)) {
         if (m->msg != CURLMSG_DONE) continue;
         CURL* e = m->easy_handle;
-        curl_multi_remove_handle(multi, e);
+        curl_multi_remove_handle(multi_, e);
         ++done;
         if (started < kBatch) {
-          curl_multi_add_handle(multi, e);
+          curl_multi_add_handle(multi_, e);
           ++started;
         }
       }
-      if (done < kBatch) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+      if (done < kBatch) curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
     }
   }
-  for (CURL* e : easy) curl_easy_cleanup(e);
-  curl_slist_free_all(headers);
-  curl_multi_cleanup(multi);
+
+ private:
+  std::string url_;
+  CURLM* multi_;
+  curl_slist* headers_ = nullptr;
+  CURL* easy_[kInFlight];
+};
+
+void BM_Invoke2(benchmark::State& state) {
+  OursRunner ours;
+  for (auto _ : state) ours.batch();
   state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_RawCurlMulti(benchmark::State& state) {
+  RawRunner raw;
+  for (auto _ : state) raw.batch();
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+// Both in turn, batch by batch, so that a change in the machine's load hits both alike.
+void BM_Interleaved(benchmark::State& state) {
+  OursRunner ours;
+  RawRunner raw;
+  double ours_s = 0, raw_s = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    ours.batch();
+    const auto t1 = std::chrono::steady_clock::now();
+    raw.batch();
+    const auto t2 = std::chrono::steady_clock::now();
+    ours_s += std::chrono::duration<double>(t1 - t0).count();
+    raw_s += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations()) * kBatch;
+  state.counters["ours_rps"] = n / ours_s;
+  state.counters["raw_rps"] = n / raw_s;
+  state.counters["ratio"] = raw_s / ours_s;
 }
 
 BENCHMARK(BM_Invoke2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_RawCurlMulti)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 // Heap held per live session: sessions kept after their answer (set_auto_delete false),
 // counted through operator new; the answer's chunk (bytes + 56) comes on top.
@@ -140,19 +183,29 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       auto it = r.counters.find("items_per_second");
       if (it != r.counters.end()) rates_[r.benchmark_name()] = it->second;
+      for (const char* c : {"ours_rps", "raw_rps", "ratio"}) {
+        auto found = r.counters.find(c);
+        if (found != r.counters.end()) interleaved_[c] = found->second;
+      }
     }
   }
   void print_ratio() {
     const double ours = rates_["BM_Invoke2/min_time:2.000/real_time"];
     const double raw = rates_["BM_RawCurlMulti/min_time:2.000/real_time"];
     if (ours > 0 && raw > 0) {
-      std::cout << "requests/s ours " << ours << ", raw " << raw
+      std::cout << "separate runs: requests/s ours " << ours << ", raw " << raw
                 << ", ratio ours/raw = " << ours / raw << "\n";
+    }
+    if (interleaved_.count("ratio") != 0) {
+      std::cout << "interleaved: requests/s ours " << interleaved_["ours_rps"] << ", raw "
+                << interleaved_["raw_rps"] << ", ratio ours/raw = " << interleaved_["ratio"]
+                << "\n";
     }
   }
 
  private:
   std::map<std::string, double> rates_;
+  std::map<std::string, double> interleaved_;
 };
 
 }  // namespace

@@ -248,22 +248,27 @@ void Worker::finish(Request& r, unsigned error) {
 }
 
 void Worker::deliver_events() {
+  std::deque<Delivery> now;
+  std::vector<std::unique_ptr<Request>> done;
   std::unique_lock lock(mutex_);
   for (;;) {
     delivery_ready_.wait(lock, [this] { return stop_ || !deliveries_.empty(); });
     if (stop_) return;
-    const Delivery d = deliveries_.front();
-    deliveries_.pop_front();
+    now.swap(deliveries_);
     lock.unlock();
-    events_.deliver(d.request->handle, d.error, d.body, d.status);
-    if (d.body != nullptr) d.body->Release();
-    std::unique_ptr<Request> done;
+    for (const Delivery& d : now) {
+      events_.deliver(d.request->handle, d.error, d.body, d.status);
+      if (d.body != nullptr) d.body->Release();
+    }
     lock.lock();
-    auto it = requests_.find(d.request->handle);
-    done = std::move(it->second);
-    requests_.erase(it);
+    for (const Delivery& d : now) {
+      auto it = requests_.find(d.request->handle);
+      done.push_back(std::move(it->second));
+      requests_.erase(it);
+    }
+    now.clear();
     lock.unlock();
-    done.reset();  // its body copy is wiped outside the lock
+    done.clear();  // their body copies are wiped outside the lock
     lock.lock();
   }
 }

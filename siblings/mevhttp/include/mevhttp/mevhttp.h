@@ -124,7 +124,7 @@ struct mevIHttpClient : mevIUnknown {
   // 6: reads an option of a request that is under way.
   virtual mevHRESULT MEVHTTP_CALL GetOption(mevHANDLE handle, std::uint32_t option,
                                             std::uint32_t* value) = 0;
-  // 7: *running is 1 while the request is under way (its OnReceive has not yet returned).
+  // 7: *running is 1 while the request is under way, and 0 soon after its OnReceive returned.
   virtual mevHRESULT MEVHTTP_CALL IsRunning(mevHANDLE handle, std::uint32_t* running) = 0;
   // 8: ends a request and releases what it held. A finished request holds nothing any more
   // (mevS_FALSE); one under way is stopped and gets its OnReceive with error 42.
