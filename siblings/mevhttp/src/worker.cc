@@ -238,13 +238,15 @@ void Worker::finish(Request& r, unsigned error) {
   release_easy(r);
   Body* body = nullptr;
   if (error == CURLE_OK && !r.received.empty()) body = new Body(std::move(r.received));
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     r.finishing = true;
     std::erase(changed_, &r);
+    wake = deliveries_.empty();  // else the event thread is awake or about to look
     deliveries_.push_back({&r, error, body, static_cast<std::uint32_t>(status)});
   }
-  delivery_ready_.notify_one();
+  if (wake) delivery_ready_.notify_one();
 }
 
 void Worker::deliver_events() {
