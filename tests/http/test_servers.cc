@@ -2,7 +2,14 @@
 
 #include <httplib.h>
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"  // asio's fences, which ThreadSanitizer cannot follow
+#endif
 #include <boost/asio.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -179,3 +186,8 @@ TestPki::~TestPki() {
 }
 
 }  // namespace testing_http
+
+// cpp-httplib comes as a compiled library without ThreadSanitizer's instrumentation, so the
+// synchronisation between its own server threads is partly invisible to it; reports whose
+// stack runs through that library are about the test server, not about the code under test.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }
