@@ -7,6 +7,7 @@
 #include "mevhelp/ciphers.h"
 #include "mevhelp/displaytime.h"
 #include "mevhelp/export.h"
+#include "mevhelp/httputilx.h"
 #include "mevhelp/ikrcrypto.h"
 #include "mevhelp/keystore.h"
 #include "mevhelp/lumcrypto.h"
