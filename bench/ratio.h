@@ -19,21 +19,32 @@ namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Every repetition of a benchmark counts (also with --benchmark_repetitions, whatever is
+  // printed); the time of a benchmark is the mean over its repetitions.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        seconds_per_iteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      Sum& sum = times_[run.run_name.str()];
+      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !sum.from_mean) {
+        sum.total += run.GetAdjustedRealTime();
+        ++sum.count;
+      } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+        sum = Sum{run.GetAdjustedRealTime(), 1, true};  // only aggregates may be reported
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   double time_of(const std::string& name) const {
-    auto it = seconds_per_iteration_.find(name);
-    return it == seconds_per_iteration_.end() ? 0.0 : it->second;
+    auto it = times_.find(name);
+    return it == times_.end() || it->second.count == 0 ? 0.0 : it->second.total / it->second.count;
   }
 
  private:
-  std::map<std::string, double> seconds_per_iteration_;
+  struct Sum {
+    double total = 0;
+    int count = 0;
+    bool from_mean = false;
+  };
+  std::map<std::string, Sum> times_;
 };
 
 // Each pair names two benchmarks (with their arguments, as printed: "BM_Encode/65536").

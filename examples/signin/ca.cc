@@ -49,7 +49,8 @@ bool make_ca(std::string& key_pem, std::string& cert_pem) {
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600L * 24 * 365);
   X509_NAME* name = X509_get_subject_name(cert.get());
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                             reinterpret_cast<const unsigned char*>("Sample Service CA"), -1, -1, 0);
+                             reinterpret_cast<const unsigned char*>("Sample Service CA"), -1, -1,
+                             0);
   X509_set_issuer_name(cert.get(), name);
   X509_set_pubkey(cert.get(), key.get());
   if (!add_extension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
@@ -59,7 +60,8 @@ bool make_ca(std::string& key_pem, std::string& cert_pem) {
     return false;
   }
   Bio key_bio(BIO_new(BIO_s_mem())), cert_bio(BIO_new(BIO_s_mem()));
-  if (PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1 ||
+  if (PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) !=
+          1 ||
       PEM_write_bio_X509(cert_bio.get(), cert.get()) != 1) {
     return false;
   }

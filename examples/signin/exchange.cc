@@ -49,7 +49,8 @@ bool start_post(const std::string& url, const std::string& form, std::shared_ptr
     }
     x->done = true;
     if (const std::uint32_t waiter = waiting_thread.load(); waiter != 0) {
-      tidepump::run_on_thread(tidepump::loop_id(waiter), [] {}, 0);
+      tidepump::run_on_thread(
+          tidepump::loop_id(waiter), [] {}, 0);
     }
   };
   session_context* s = invoke2(url.c_str(), "", form.data(), form.size(), 0, on_answer, 0,

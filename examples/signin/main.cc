@@ -9,10 +9,11 @@
 // Files are written only into a temporary folder, removed at the end (or into FOLDER).
 #include <orblogger/orblogger.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ int usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");  // the user's time format comes from the locale
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
   signin::Walk walk;
   std::error_code error;
   const auto temporary = std::filesystem::temp_directory_path(error) /
-                         ("mevhelp-signin-" + std::to_string(::getpid()));
+                         ("mevhelp-signin-" + std::to_string(std::random_device{}()));
   walk.cert_folder = options.keep.empty() ? temporary.string() : options.keep;
 
   signin::CertificateAuthority ca;

@@ -106,16 +106,14 @@ SampleService::~SampleService() { stop(); }
 
 bool SampleService::start() {
   Impl& s = *impl_;
-  s.server.Post("/zltapi/wapi", [&s](const httplib::Request& q, httplib::Response& r) {
-    s.handle_wapi(q, r);
-  });
-  s.server.Post("/zltapi/ca/sign", [&s](const httplib::Request& q, httplib::Response& r) {
-    s.handle_sign(q, r);
-  });
+  s.server.Post("/zltapi/wapi",
+                [&s](const httplib::Request& q, httplib::Response& r) { s.handle_wapi(q, r); });
+  s.server.Post("/zltapi/ca/sign",
+                [&s](const httplib::Request& q, httplib::Response& r) { s.handle_sign(q, r); });
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port < 0) return false;
+  // The socket listens from here on: a request sent before the thread runs waits for it.
   s.thread = std::thread([&s] { s.server.listen_after_bind(); });
-  s.server.wait_until_ready();
   return true;
 }
 

@@ -8,7 +8,7 @@
 namespace signin {
 
 StepResult show_clock(Walk& walk) {
-  StepResult result{"Server clock offset and a meeting time"};
+  StepResult result("Server clock offset and a meeting time");
   long long difference = 0;
   if (!CalculateTimeDifference(walk.server_time, difference)) {
     result.ok = false;

@@ -29,7 +29,7 @@ std::shared_ptr<Exchange> exchange_for(Response* response, Describe describe) {
 }  // namespace
 
 StepResult fetch_configuration(Walk& walk) {
-  StepResult result{"Configuration, profiles and sites (four requests in flight at once)"};
+  StepResult result("Configuration, profiles and sites (four requests in flight at once)");
   CInitialConfigResp initial(kPrefix);
   CAdditionalConfigResp additional(kPrefix);
   CUserMinProfileResp profiles(kPrefix);
@@ -42,9 +42,9 @@ StepResult fetch_configuration(Walk& walk) {
                       walk.ca_certificate = c.caCert;
                       x.say("initial: org " + c.orgID + " (" + c.orgType + "), user " +
                             c.displayName + " <" + c.email + ">");
-                      x.say("initial: client " + c.clientVersionNumber + " upgrade optional: " +
-                            yes_no(c.upgradeOptional) + ", AES encoding allowed: " +
-                            yes_no(c.encodingFlags & 4) + ", " +
+                      x.say("initial: client " + c.clientVersionNumber +
+                            " upgrade optional: " + yes_no(c.upgradeOptional) +
+                            ", AES encoding allowed: " + yes_no(c.encodingFlags & 4) + ", " +
                             std::to_string(c.outlookItems.size()) + " Outlook items, " +
                             std::to_string(c.invitees.size()) + " pending invitations");
                     })},
@@ -54,30 +54,30 @@ StepResult fetch_configuration(Walk& walk) {
                       x.say("additional: domains " + c.domains + ", " +
                             std::to_string(c.blockedURLs.size()) + " blocked URL, " +
                             std::to_string(c.blockedFileTypes.size()) + " blocked file types");
-                      x.say("additional: P2P ports " + std::to_string(c.minP2PPort) + "-" +
-                            std::to_string(c.maxP2PPort) + ", VoIP enabled: " +
-                            yes_no(c.voipEnabled) + ", click to call: " +
-                            yes_no(c.enableClick2Call));
+                      x.say("additional: P2P ports " + std::to_string(c.ORG_INFO::minP2PPort) +
+                            "-" + std::to_string(c.ORG_INFO::maxP2PPort) +
+                            ", VoIP enabled: " + yes_no(c.voipEnabled) +
+                            ", click to call: " + yes_no(c.ORG_INFO::enableClick2Call));
                     })},
-      {"GetUserProfiles",
-       exchange_for(&profiles,
-                    [](Exchange& x, const CUserMinProfileResp& p) {
-                      for (const USER_PROFILE& u : p.profiles) {
-                        x.say("profile: " + u.displayName + " (" + u.userName + "), " +
-                              std::to_string(u.phones.size()) + " phones, " +
-                              (u.viewable ? "viewable" : "hidden"));
-                      }
-                    })},
-      {"GetZltAccounts",
-       exchange_for(&sites,
-                    [](Exchange& x, const CGetZltAccountsResp& s) {
-                      for (const auto& site : s.sites) {
-                        x.say("site: " + site.url + " kind " + std::to_string(site.kind) +
-                              " (" + site.description + ")");
-                      }
-                      x.say("user sites: " + std::to_string(s.userSites.size()) +
-                            ", default " + s.defaultSiteURL);
-                    })},
+      {"GetUserProfiles", exchange_for(&profiles,
+                                       [](Exchange& x, const CUserMinProfileResp& p) {
+                                         for (const USER_PROFILE& u : p.profiles) {
+                                           x.say("profile: " + u.displayName + " (" + u.userName +
+                                                 "), " + std::to_string(u.phones.size()) +
+                                                 " phones, " +
+                                                 (u.viewable ? "viewable" : "hidden"));
+                                         }
+                                       })},
+      {"GetZltAccounts", exchange_for(&sites,
+                                      [](Exchange& x, const CGetZltAccountsResp& s) {
+                                        for (const auto& site : s.sites) {
+                                          x.say("site: " + site.url + " kind " +
+                                                std::to_string(site.kind) + " (" +
+                                                site.description + ")");
+                                        }
+                                        x.say("user sites: " + std::to_string(s.userSites.size()) +
+                                              ", default " + s.defaultSiteURL);
+                                      })},
   };
 
   std::vector<std::shared_ptr<Exchange>> pending;

@@ -45,7 +45,7 @@ bool enrol_user(Walk& walk, const std::string& name, Enrolled& out, StepResult& 
 }  // namespace
 
 StepResult enrol(Walk& walk) {
-  StepResult result{"Enrolment, key store and a session key exchange"};
+  StepResult result("Enrolment, key store and a session key exchange");
   auto fail = [&result](std::string why) {
     result.ok = false;
     result.lines.push_back(std::move(why));
@@ -96,16 +96,17 @@ StepResult enrol(Walk& walk) {
   // Alice makes a session key and wraps it for Bob's certificate; Bob unwraps it.
   std::string session_key, wrapped, unwrapped;
   if (CreateSessionKey(session_key) != 0) return fail("CreateSessionKey failed");
-  if (const int code = RsaEncryptSessionKey(kAliceEngine, session_key, bob.certificate, "bob",
-                                            wrapped);
+  if (const int code =
+          RsaEncryptSessionKey(kAliceEngine, session_key, bob.certificate, "bob", wrapped);
       code != 0) {
     return fail("RsaEncryptSessionKey failed with " + std::to_string(code));
   }
   if (RsaDecryptSessionKey(kBobEngine, wrapped, unwrapped) != 0 || unwrapped != session_key) {
     return fail("Bob could not unwrap the session key");
   }
-  result.lines.push_back("session key (32 bytes) wrapped for bob: " +
-                         std::to_string(wrapped.size()) + " characters of Base64; bob unwrapped it");
+  result.lines.push_back(
+      "session key (32 bytes) wrapped for bob: " + std::to_string(wrapped.size()) +
+      " characters of Base64; bob unwrapped it");
 
   const std::string message = "Meeting moved to 15:00, same room.";
   std::string sealed, opened;

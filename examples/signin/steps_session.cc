@@ -51,7 +51,8 @@ StepResult fetch_server_time(Walk& walk) {
     x.say("server time " + answer.value);
   };
   const bool started = start_post(walk.wapi_url(), "cmd=execute&task=GetServerTime", x);
-  return finish({"Server time (first request: this thread becomes the main thread)"}, x, started);
+  return finish(StepResult("Server time (first request: this thread becomes the main thread)"), x,
+                started);
 }
 
 StepResult sign_in(Walk& walk) {
@@ -73,7 +74,7 @@ StepResult sign_in(Walk& walk) {
   bool started = false;
   std::thread worker([&] { started = start_post(walk.wapi_url(), form, x); });
   worker.join();
-  return finish({"Sign in (invoke2 from a worker thread)"}, x, started);
+  return finish(StepResult("Sign in (invoke2 from a worker thread)"), x, started);
 }
 
 StepResult grant_session(Walk& walk) {
@@ -94,7 +95,7 @@ StepResult grant_session(Walk& walk) {
                           walk.user_id + "</userID></sessionTicketRequest>";
   const std::string form = "cmd=execute&task=GrantSessionTicket&xml=" + form_encode(xml);
   const bool started = start_post(walk.wapi_url(), form, x);
-  return finish({"Grant a session ticket"}, x, started);
+  return finish(StepResult("Grant a session ticket"), x, started);
 }
 
 }  // namespace signin

@@ -4,11 +4,13 @@
 #define MEVHELP_EXAMPLES_SIGNIN_WALKTHROUGH_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace signin {
 
 struct StepResult {
+  explicit StepResult(std::string step_title) : title(std::move(step_title)) {}
   std::string title;
   bool ok = true;
   std::vector<std::string> lines;
@@ -16,7 +18,7 @@ struct StepResult {
 
 // What the steps hand on to each other.
 struct Walk {
-  std::string base_url;     // the web service, "http://host:port"
+  std::string base_url;  // the web service, "http://host:port"
   std::string user = "alice";
   std::string password = "wonderland";
   std::string cert_folder;  // where the key store is saved (a temporary folder)

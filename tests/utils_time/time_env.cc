@@ -48,7 +48,13 @@ SYSTEMTIME reference_local(std::int64_t t) {
                    parts.tm_min, parts.tm_sec);
 }
 
-std::int64_t reference_now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t reference_now() {
+  // The same clock as the library's (std::time may read a coarser clock that lags a second
+  // behind it near a second's edge).
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec);
+}
 
 SYSTEMTIME make_time(int year, int month, int day, int hour, int minute, int second, int ms) {
   SYSTEMTIME st{};

@@ -1,0 +1,144 @@
+#include "client.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+namespace mevhttp::detail {
+namespace {
+
+// A method is one HTTP token: nothing that could end the request line early.
+bool is_token(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+Client& Client::instance() {
+  static Client client;
+  return client;
+}
+
+Client::Client() : worker_((curl_global_init(CURL_GLOBAL_DEFAULT), events_)) {}
+
+Client::~Client() = default;
+
+mevHRESULT Client::QueryInterface(const mevGUID& iid, void** out) {
+  if (out == nullptr) return mevE_POINTER;
+  if (iid == guid(kUnknownId) || iid == guid(kClassFactoryId) || iid == guid(kClientInterfaceId)) {
+    AddRef();
+    *out = static_cast<mevIHttpClient*>(this);
+    return mevS_OK;
+  }
+  if (iid == guid(kBodyInterfaceId)) {
+    *out = static_cast<mevIHttpBody*>(new Body);
+    return mevS_OK;
+  }
+  if (iid == guid(kEventContainerId)) {
+    events_.container().AddRef();
+    *out = static_cast<mevIEventContainer*>(&events_.container());
+    return mevS_OK;
+  }
+  *out = nullptr;
+  return mevE_NOINTERFACE;
+}
+
+mevHRESULT Client::SendRequest(const char* url, const char* method, const char* headers,
+                               mevIHttpBody* body, mevHANDLE* handle) {
+  if (handle == nullptr) return mevE_POINTER;
+  *handle = 0;
+  if (url == nullptr || method == nullptr) return mevE_POINTER;
+  if (!is_token(method)) return mevE_INVALIDARG;
+  auto r = std::make_unique<Request>();
+  r->url = url;
+  r->method = method;
+  if (headers != nullptr) r->header_lines = split_lines(headers);
+  if (body != nullptr) {
+    const void* data = nullptr;
+    std::uint32_t size = 0;
+    if (body->GetData(&data, &size) < 0) return mevE_INVALIDARG;
+    if (size != 0) r->body.assign(static_cast<const char*>(data), size);
+  }
+  r->ca_file = environment("SSL_CERT_FILE");
+  r->ca_dir = environment("SSL_CERT_DIR");
+  r->timeout_unit = std::chrono::milliseconds(timeout_unit_ms.load());
+  r->body_limit = body_limit.load();
+  *handle = worker_.start(std::move(r));
+  return mevS_OK;
+}
+
+mevHRESULT Client::SetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t value) {
+  if (option != kOptionConnectTimeout) return mevE_INVALIDARG;
+  return worker_.set_connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
+}
+
+mevHRESULT Client::GetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t* value) {
+  if (value == nullptr) return mevE_POINTER;
+  if (option != kOptionConnectTimeout) return mevE_INVALIDARG;
+  return worker_.connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
+}
+
+mevHRESULT Client::IsRunning(mevHANDLE handle, std::uint32_t* running) {
+  if (running == nullptr) return mevE_POINTER;
+  *running = worker_.running(handle) ? 1 : 0;
+  return mevS_OK;
+}
+
+mevHRESULT Client::CloseRequest(mevHANDLE handle) {
+  return worker_.close(handle) ? mevS_OK : mevS_FALSE;
+}
+
+}  // namespace mevhttp::detail
+
+extern "C" mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUID* iid,
+                                           void* reserved, void** out) {
+  using namespace mevhttp;
+  if (out == nullptr) return mevE_POINTER;
+  *out = nullptr;
+  if (class_id == nullptr || iid == nullptr || reserved != nullptr) return mevE_INVALIDARG;
+  if (!(*class_id == guid(kClientClassId))) return static_cast<mevHRESULT>(0x80040111u);
+  if (!(*iid == guid(kClientInterfaceId)) && !(*iid == guid(kClassFactoryId)) &&
+      !(*iid == guid(kUnknownId))) {
+    return mevE_NOINTERFACE;
+  }
+  detail::Client& client = detail::Client::instance();
+  client.AddRef();
+  *out = static_cast<mevIHttpClient*>(&client);
+  return mevS_OK;
+}
+
+namespace mevhttp {
+
+void set_timeout_unit(std::chrono::milliseconds unit) {
+  detail::Client::instance().timeout_unit_ms = unit.count() > 0 ? unit.count() : 1;
+}
+
+void set_body_limit(std::size_t bytes) { detail::Client::instance().body_limit = bytes; }
+
+}  // namespace mevhttp

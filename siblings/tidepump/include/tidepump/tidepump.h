@@ -1,0 +1,63 @@
+// tidepump: one message loop per hooked thread.
+//
+// A thread hooks its loop once; any thread may then queue callables for it with
+// run_on_thread, and the hooked thread runs them when its host drives the loop:
+//
+//   tidepump::loop_id main = tidepump::hook_message_loop({});   // on the main thread
+//   ...                                                        // on any thread:
+//   tidepump::run_on_thread(main, [] { do_work(); }, 0);
+//   ...                                                        // the host's main loop:
+//   while (!quit) tidepump::run_until([&] { return quit; }, std::chrono::milliseconds(100));
+//
+// A host with its own poll loop waits on wakeup_fd() and calls run_pending() when it is
+// readable. Callables run on the hooked thread, one at a time, in the order they were queued.
+// A callable that can no longer run (its thread is not hooked, or unhooks before running it)
+// is destroyed without running, never leaked.
+#ifndef TIDEPUMP_TIDEPUMP_H_
+#define TIDEPUMP_TIDEPUMP_H_
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace tidepump {
+
+// Names a hooked loop; `thread` is the 32-bit id of the thread that hooked it.
+struct loop_id {
+  std::uint32_t thread = 0;
+  std::uint32_t reserved = 0;
+  loop_id() = default;
+  loop_id(std::uint32_t t) : thread(t) {}  // NOLINT: a thread id names its loop
+};
+
+// The calling thread's 32-bit id: never 0, unique for the life of the process.
+std::uint32_t thread_id();
+
+// Hooks the calling thread's loop (hooking again keeps the queue and replaces the callback).
+// `callback`, when not empty, runs on this thread after every callable the loop runs.
+loop_id hook_message_loop(std::function<void()> callback);
+
+// Unhooks the calling thread's loop; callables still queued are destroyed without running.
+void unhook_message_loop();
+
+// Queues `callable` for the loop of `target` and wakes it. False, with the callable destroyed
+// before returning, when that thread is not hooked. `flags` must be 0.
+bool run_on_thread(loop_id target, std::function<void()> callable, int flags);
+
+// Host side, on the hooked thread. Runs what is queued now; returns how many ran.
+// Returns 0 on a thread that is not hooked.
+std::size_t run_pending();
+
+// Runs callables as they arrive until done() is true (the result) or `timeout` has passed
+// (false). done() is checked after every callable and at least every few milliseconds, so
+// another thread may make it true. On a thread that is not hooked it only checks done().
+bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// A descriptor that becomes readable while callables are queued for the calling thread's
+// loop (POSIX: an eventfd), or -1 when the thread is not hooked. It stays owned by the loop.
+int wakeup_fd();
+
+}  // namespace tidepump
+
+#endif  // TIDEPUMP_TIDEPUMP_H_

@@ -1,0 +1,74 @@
+// Helpers for tests that run sessions through the real HTTP component.
+#ifndef MEVHELP_TESTS_HTTP_INTEGRATION_FIXTURE_H_
+#define MEVHELP_TESTS_HTTP_INTEGRATION_FIXTURE_H_
+
+#include <gtest/gtest.h>
+#include <tidepump/tidepump.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "fakes/fake_orblogger.h"
+#include "mevhelp/httputilx.h"
+
+namespace testing_http {
+
+// What a completion callback saw, read through the accessors inside the callback.
+struct Outcome {
+  std::atomic<int> calls{0};
+  unsigned long code = 0, error = 0, state = 0;
+  std::string body;  // the received bytes (length - 31 of them)
+  int length = -1;
+  bool trailing_zeros = false;
+};
+
+inline http_complete_proc_t record_into(Outcome& o) {
+  return [&o](long, session_context* s) {
+    o.code = get_http_code(s);
+    o.error = get_http_error(s);
+    o.state = get_http_state(s);
+    int length = 0;
+    const char* data = static_cast<const char*>(get_response_data(s, length));
+    o.length = length;
+    if (data != nullptr) {
+      o.body.assign(data, length - 31);
+      o.trailing_zeros = std::string(data + length - 31, 32) == std::string(32, '\0');
+    }
+    o.calls.fetch_add(1);
+  };
+}
+
+// Runs the main loop until `done` or 20 s.
+template <class Done>
+bool pump_until(Done done) {
+  return tidepump::run_until([&] { return done(); }, std::chrono::seconds(20));
+}
+
+// Waits, without running any loop, until `done` or 20 s.
+template <class Done>
+bool wait_until(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+inline bool pump_until_called(Outcome& o) {
+  return pump_until([&] { return o.calls.load() > 0; });
+}
+
+inline session_context* send(const std::string& url, Outcome& o,
+                             http_method_t method = HTTP_METHOD_GET,
+                             const std::string& headers = "", const std::string& body = "",
+                             bool connect_timeout = true) {
+  return invoke2(url.c_str(), headers.c_str(), body.data(), body.size(), 0, record_into(o), 1,
+                 method, 0, connect_timeout);
+}
+
+}  // namespace testing_http
+
+#endif  // MEVHELP_TESTS_HTTP_INTEGRATION_FIXTURE_H_

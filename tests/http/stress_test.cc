@@ -1,0 +1,130 @@
+// Many threads start and cancel sessions at once against a local server.
+//
+// MEVHELP_STRESS_REQUESTS sets the requests per thread (default 500).
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "integration_fixture.h"
+#include "test_servers.h"
+
+namespace testing_http {
+namespace {
+
+constexpr int kThreads = 8;
+
+int requests_per_thread() {
+  const char* text = std::getenv("MEVHELP_STRESS_REQUESTS");
+  const int n = text != nullptr ? std::atoi(text) : 0;
+  return n > 0 ? n : 500;
+}
+
+struct Request {
+  std::atomic<int> completions{0};
+  std::atomic<bool> cancelled{false};  // cancel_http_request said true
+  std::atomic<bool> answer_ok{true};
+  bool cancel_candidate = false;
+};
+
+TEST(Stress, StartAndCancelFromManyThreads) {
+  fakes::OrbLog::instance().reset();
+  fakes::OrbLog::instance().debug_enabled = false;
+  TestServer server(72);
+  const std::string url = server.url("/echo");
+  const std::string expected = "POST|application/x-www-form-urlencoded;charset:utf-8||";
+  const int per_thread = requests_per_thread();
+  const int total = kThreads * per_thread;
+  std::vector<Request> requests(total);
+
+  // Every accessor, read inside the callback. Cancel candidates keep their session after the
+  // callback, so that their thread's later cancel always names a live session of its own.
+  auto callback = [&](long context, session_context* s) {
+    Request& r = requests[context];
+    unsigned long size = 0;
+    int length = 0;
+    const char* data = static_cast<const char*>(get_response_data(s, length));
+    const bool ok = get_http_code(s) == 200 && get_http_error(s) == 0 && get_http_result(s) == 0 &&
+                    get_http_state(s) == 7 &&
+                    get_user_context(s) == static_cast<unsigned long>(context) &&
+                    get_post_data(s, size) != nullptr && size == 0 && get_url(s) == url &&
+                    static_cast<bool>(get_complete_proc(s)) && data != nullptr &&
+                    std::string(data, length - 31) == expected;
+    if (!ok && !r.cancelled) r.answer_ok = false;
+    if (r.cancel_candidate) set_auto_delete(s, false);
+    r.completions.fetch_add(1);
+  };
+
+  // This thread is the main thread: it must be hooked before the others start.
+  Outcome warm;
+  send(url, warm);
+  ASSERT_TRUE(pump_until_called(warm));
+
+  std::atomic<int> threads_done{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 random(1234 + t);
+      for (int i = 0; i < per_thread; ++i) {
+        const int index = t * per_thread + i;
+        Request& r = requests[index];
+        r.cancel_candidate = index % 3 == 0;
+        session_context* s =
+            invoke2(url.c_str(), "", "", 0, 0, callback, index, HTTP_METHOD_POST, 0, true);
+        if (s == nullptr) {
+          r.answer_ok = false;
+          continue;
+        }
+        if (!r.cancel_candidate) continue;
+        // A random moment: at once, after a short spin, or after a yield or two.
+        for (int spin = random() % 2000; spin > 0; --spin)
+          std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (random() % 2) std::this_thread::yield();
+        // Until the main loop has sent it the session is not registered yet; once answered it
+        // stays registered (see the callback), so this ends.
+        while (!cancel_http_request(s)) std::this_thread::yield();
+        r.cancelled = true;
+      }
+      threads_done.fetch_add(1);
+    });
+  }
+  const auto all_done = [&] {
+    if (threads_done.load() != kThreads) return false;
+    for (const Request& r : requests) {
+      if (!r.cancel_candidate && r.completions.load() == 0) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(tidepump::run_until(all_done, std::chrono::seconds(120)));
+  for (std::thread& t : threads) t.join();
+
+  int cancelled_before_answer = 0;
+  for (int i = 0; i < total; ++i) {
+    const Request& r = requests[i];
+    EXPECT_TRUE(r.answer_ok.load()) << i;
+    if (r.cancel_candidate) {
+      EXPECT_TRUE(r.cancelled.load()) << i;
+      EXPECT_LE(r.completions.load(), 1) << i;
+      cancelled_before_answer += r.completions.load() == 0;
+    } else {
+      EXPECT_EQ(r.completions.load(), 1) << i;
+    }
+  }
+  // Each session cancelled before its answer still gets that answer, which finds no session;
+  // wait for them all before the server goes.
+  EXPECT_TRUE(tidepump::run_until(
+      [&] {
+        return static_cast<int>(
+                   fakes::OrbLog::instance().lines_containing(", pcontext:0 ").size()) >=
+               cancelled_before_answer;
+      },
+      std::chrono::seconds(30)));
+  std::cout << total << " requests, " << cancelled_before_answer
+            << " cancelled before their answer\n";
+}
+
+}  // namespace
+}  // namespace testing_http

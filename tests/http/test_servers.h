@@ -1,0 +1,89 @@
+// Servers on 127.0.0.1 for the HTTP tests: a cpp-httplib server (plain or TLS) with a few
+// routes, a raw acceptor that resets or stalls its connections, and a test CA made on the fly.
+#ifndef MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
+#define MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
+
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>  // before boost/asio.hpp, which uses std::exchange without it
+
+namespace httplib {
+class Server;
+}
+
+namespace testing_http {
+
+// Routes:
+//   /echo         answers 200 "METHOD|Content-Type|X-Test|body"
+//   /status/N     answers N with the text "status N"
+//   /big          answers 200 with kBigSize bytes (byte i is 'a' + i % 26)
+//   /gate         answers 200 "gated" once release_gate() has been called
+class TestServer {
+ public:
+  static constexpr std::size_t kBigSize = 5u << 20;
+
+  // Plain HTTP; or TLS with the given certificate and key files. `threads` serve connections.
+  explicit TestServer(int threads = 16);
+  TestServer(const std::string& cert_file, const std::string& key_file, int threads = 16);
+  ~TestServer();
+
+  int port() const { return port_; }
+  std::string url(const std::string& path) const;
+  void release_gate();
+
+ private:
+  void start(int threads);
+  std::unique_ptr<httplib::Server> server_;
+  bool tls_ = false;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex gate_mutex_;
+  std::condition_variable gate_cv_;
+  bool gate_open_ = false;
+};
+
+// Accepts connections and either resets them (after reading the request) or keeps them
+// open without a word until it is destroyed.
+class RawServer {
+ public:
+  enum Mode { kReset, kStall };
+  explicit RawServer(Mode mode);
+  ~RawServer();
+  int port() const;
+  std::string url() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A port on 127.0.0.1 where nothing listens.
+int refused_port();
+
+// A test CA and server certificates, made with the openssl command in a fresh folder that is
+// removed again at the end.
+class TestPki {
+ public:
+  TestPki();
+  ~TestPki();
+  bool ok() const { return ok_; }
+  std::string ca_file() const { return (dir_ / "ca.pem").string(); }
+  std::string other_ca_file() const { return (dir_ / "other-ca.pem").string(); }
+  // Certificate for IP 127.0.0.1, and one naming another host, both issued by ca_file().
+  std::string server_cert() const { return (dir_ / "server.pem").string(); }
+  std::string server_key() const { return (dir_ / "server.key").string(); }
+  std::string wrong_host_cert() const { return (dir_ / "wrong.pem").string(); }
+  std::string wrong_host_key() const { return (dir_ / "wrong.key").string(); }
+
+ private:
+  std::filesystem::path dir_;
+  bool ok_ = false;
+};
+
+}  // namespace testing_http
+
+#endif  // MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
