@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "heap_counter.h"
+#include "heap_meter.h"
 #include "mevhelp/httputilx.h"
 #include "test_servers.h"
 
@@ -162,12 +162,12 @@ void report_session_memory() {
       url.c_str(), "", "", 0, 0, [](long, session_context*) {}, 0, HTTP_METHOD_GET, 0,
       true);  // warms up the library's statics
   tidepump::run_until([] { return false; }, std::chrono::milliseconds(100));
-  const long long before = heap_bytes_live();
+  const long long before = static_cast<long long>(heap_meter::live_bytes());
   for (int i = 0; i < kSessions; ++i) {
     kept.push_back(invoke2(url.c_str(), "", "", 0, 0, keep, 0, HTTP_METHOD_GET, 0, true));
   }
   tidepump::run_until([&] { return answered.load() == kSessions; }, std::chrono::seconds(30));
-  const long long after = heap_bytes_live();
+  const long long after = static_cast<long long>(heap_meter::live_bytes());
   int length = 0;
   get_response_data(kept.front(), length);
   for (session_context* s : kept) cancel_http_request(s);

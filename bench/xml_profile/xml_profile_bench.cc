@@ -11,7 +11,7 @@
 
 #include "mevhelp/wapi/user_profile.h"
 #include "xml/user_listing.h"
-#include "xml_profile/heap_meter.h"
+#include "heap_meter.h"
 
 namespace {
 

@@ -1,13 +1,20 @@
-#include "xml_profile/heap_meter.h"
+#include "heap_meter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace heap_meter {
 namespace {
 
-std::size_t live = 0;
-std::size_t peak = 0;
+std::atomic<std::size_t> live{0};
+std::atomic<std::size_t> peak{0};
+
+void raise_peak(std::size_t now) noexcept {
+  std::size_t seen = peak.load(std::memory_order_relaxed);
+  while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+  }
+}
 
 // Each block carries its size in a header of max_align_t's size, so that delete can count it
 // without asking the C library.
@@ -17,8 +24,7 @@ void* allocate(std::size_t size) noexcept {
   void* block = std::malloc(size + kHeader);
   if (block == nullptr) return nullptr;
   *static_cast<std::size_t*>(block) = size;
-  live += size;
-  if (live > peak) peak = live;
+  raise_peak(live.fetch_add(size, std::memory_order_relaxed) + size);
   return static_cast<char*>(block) + kHeader;
 }
 
@@ -31,15 +37,15 @@ void* allocate_or_throw(std::size_t size) {
 void release(void* p) noexcept {
   if (p == nullptr) return;
   void* block = static_cast<char*>(p) - kHeader;
-  live -= *static_cast<std::size_t*>(block);
+  live.fetch_sub(*static_cast<std::size_t*>(block), std::memory_order_relaxed);
   std::free(block);
 }
 
 }  // namespace
 
-std::size_t live_bytes() { return live; }
-std::size_t peak_bytes() { return peak; }
-void reset_peak() { peak = live; }
+std::size_t live_bytes() { return live.load(); }
+std::size_t peak_bytes() { return peak.load(); }
+void reset_peak() { peak.store(live.load()); }
 
 }  // namespace heap_meter
 

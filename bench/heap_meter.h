@@ -1,9 +1,9 @@
 // Counts the bytes held through global operator new, so that a benchmark can tell how much
 // memory a piece of work keeps and how much it needed at its peak. Linking heap_meter.cc
 // into a program replaces the global allocation functions of that program (and of the shared
-// libraries it loads, which resolve them to the program's). Single-threaded use only.
-#ifndef MEVHELP_BENCH_XML_PROFILE_HEAP_METER_H_
-#define MEVHELP_BENCH_XML_PROFILE_HEAP_METER_H_
+// libraries it loads, which resolve them to the program's). Safe from any thread.
+#ifndef MEVHELP_BENCH_HEAP_METER_H_
+#define MEVHELP_BENCH_HEAP_METER_H_
 
 #include <cstddef>
 
@@ -18,4 +18,4 @@ void reset_peak();
 
 }  // namespace heap_meter
 
-#endif  // MEVHELP_BENCH_XML_PROFILE_HEAP_METER_H_
+#endif  // MEVHELP_BENCH_HEAP_METER_H_
