@@ -8,7 +8,7 @@ packages=(
   libboost-dev libboost-date-time-dev
   libexpat1-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libspdlog-dev libcpp-httplib-dev nlohmann-json3-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   locales-all tzdata
 )
 
