@@ -85,4 +85,29 @@ void print_json(const nlohmann::ordered_json& value) {
 
 void print_error(std::string_view message) { std::cerr << "mevhelp: " << message << '\n'; }
 
+bool read_flag_and_operand(Args& args, const std::string& flag, const char* help,
+                           const std::string& operand_name, bool& flag_set, std::string& operand) {
+  int operands = 0;
+  while (!args.done()) {
+    if (args.at_option()) {
+      const std::string option = args.take_option();
+      if (option == "--") continue;
+      if (option == "--help" || option == "-h") {
+        args.no_value(option);
+        std::cout << help;
+        return false;
+      }
+      if (option != flag) args.fail("unknown option " + option);
+      args.no_value(option);
+      flag_set = true;
+      continue;
+    }
+    const std::string next = args.take_operand();
+    if (operands++ > 0) args.fail("unexpected argument " + next);
+    operand = next;
+  }
+  if (operands == 0) args.fail(operand_name + " is missing");
+  return true;
+}
+
 }  // namespace mevhelp_tool

@@ -72,6 +72,12 @@ class Args {
   std::optional<std::string> inline_value_;
 };
 
+// The command line of a command that takes one flag and one operand, such as
+// "version [--raw] FILE": sets `flag_set` when `flag` is given and `operand` to the operand.
+// Returns false after printing `help` for --help; fails on anything else.
+bool read_flag_and_operand(Args& args, const std::string& flag, const char* help,
+                           const std::string& operand_name, bool& flag_set, std::string& operand);
+
 // The whole content of `file`, or of standard input when `file` is "-" or empty. Throws
 // InputError naming the file when it cannot be read.
 std::string read_input(const std::string& file);

@@ -25,26 +25,7 @@ Exit status: 0 accepted; 2 rejected by the reader; 64 usage.
 int run_xmpp_time(Args& args) {
   bool local = false;
   std::string text;
-  int operands = 0;
-  while (!args.done()) {
-    if (args.at_option()) {
-      const std::string option = args.take_option();
-      if (option == "--") continue;
-      if (option == "--help" || option == "-h") {
-        args.no_value(option);
-        std::cout << kXmppTimeHelp;
-        return kExitOk;
-      }
-      if (option != "--local") args.fail("unknown option " + option);
-      args.no_value(option);
-      local = true;
-      continue;
-    }
-    const std::string operand = args.take_operand();
-    if (operands++ > 0) args.fail("unexpected argument " + operand);
-    text = operand;
-  }
-  if (operands == 0) args.fail("TEXT is missing");
+  if (!read_flag_and_operand(args, "--local", kXmppTimeHelp, "TEXT", local, text)) return kExitOk;
 
   SYSTEMTIME st{};
   if (!XmppTimeToSystemTime(text, &st, local)) {

@@ -23,26 +23,7 @@ Exit status: 0 printed; 2 FILE holds no version text (or is neither PE nor ELF);
 int run_version(Args& args) {
   bool raw = false;
   std::string file;
-  int operands = 0;
-  while (!args.done()) {
-    if (args.at_option()) {
-      const std::string option = args.take_option();
-      if (option == "--") continue;
-      if (option == "--help" || option == "-h") {
-        args.no_value(option);
-        std::cout << kVersionHelp;
-        return kExitOk;
-      }
-      if (option != "--raw") args.fail("unknown option " + option);
-      args.no_value(option);
-      raw = true;
-      continue;
-    }
-    const std::string operand = args.take_operand();
-    if (operands++ > 0) args.fail("unexpected argument " + operand);
-    file = operand;
-  }
-  if (operands == 0) args.fail("FILE is missing");
+  if (!read_flag_and_operand(args, "--raw", kVersionHelp, "FILE", raw, file)) return kExitOk;
   if (file == "-") args.fail("FILE must name a file");
 
   // Opening the file first tells an unreadable file (66) from one without a version (2).
