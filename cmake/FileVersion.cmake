@@ -1,5 +1,5 @@
 # mevhelp_embed_file_version(target [VERSION text]): gives an ELF binary the FileVersion note
-# that the version reader looks for (utils/elf_version.h): a note named "FileVersion", type 1,
+# that the version reader looks for (utils/version/elf_version.h): a note named "FileVersion", type 1,
 # whose description is the version text ending in NUL. The text defaults to the project's
 # version in four fields ("1.0.0" gives "1.0.0.0"), as a Windows version resource writes it.
 # Windows binaries get their version resource from a resource script instead; there, and on

@@ -14,7 +14,7 @@ namespace {
 std::shared_ptr<session_context> live(session_context* s) { return get_http_session_mgr().find(s); }
 
 void log_invalid(const char* function, session_context* s) {
-  MEV_LOG_AS(8, function) << "http, invalid session!! " << static_cast<void*>(s);
+  MEV_LOG_AS(mevhelp::kLogError, function) << "http, invalid session!! " << static_cast<void*>(s);
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ unsigned long get_http_state(session_context* s) {
 
 unsigned long get_user_context(session_context* s) {
   if (auto p = live(s)) return p->user_context_;
-  MEV_LOG_AS(8, "get_user_context") << "http, get_user_context, invalid session!! ";
+  MEV_LOG_AS(mevhelp::kLogError, "get_user_context") << "http, get_user_context, invalid session!! ";
   return 0;
 }
 
@@ -54,7 +54,7 @@ void* get_post_data(session_context* s, unsigned long& size) {
     size = p->post_size_;
     return p->post_data_.get();
   }
-  MEV_LOG_AS(8, "get_post_data") << "http, get_post_data, invalid session!! ";
+  MEV_LOG_AS(mevhelp::kLogError, "get_post_data") << "http, get_post_data, invalid session!! ";
   return nullptr;
 }
 
@@ -79,7 +79,7 @@ bool set_url(session_context* s, const TX::CStringT& url) {
     p->url_ = url;
     return true;
   }
-  MEV_LOG_AS(8, "set_url") << "http, set_url, invalid session!! ";
+  MEV_LOG_AS(mevhelp::kLogError, "set_url") << "http, set_url, invalid session!! ";
   return false;
 }
 
@@ -88,12 +88,12 @@ void set_auto_delete(session_context* s, bool auto_delete) {
     p->auto_delete_ = auto_delete;
     return;
   }
-  MEV_LOG_AS(8, "set_auto_delete") << "http, set_auto_delete, invalid session!! ";
+  MEV_LOG_AS(mevhelp::kLogError, "set_auto_delete") << "http, set_auto_delete, invalid session!! ";
 }
 
 http_complete_proc_t get_complete_proc(session_context* s) {
   if (auto p = live(s)) return p->complete_proc_;
-  MEV_WLOG_AS(8, "get_complete_proc")
+  MEV_WLOG_AS(mevhelp::kLogError, "get_complete_proc")
       << L"http, get_complete_proc, invalid session!! " << static_cast<void*>(s);
   return
       [](long context, session_context* session) { default_http_complete_proc(context, session); };

@@ -22,15 +22,15 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
   mgr.init();
   const bool build_only = (flags & kInvokeBuildOnly) != 0;
   if (!proc && !build_only) {
-    MEV_LOG_AS(8, "invoke2") << "http, proc is null!";
+    MEV_LOG_AS(mevhelp::kLogError, "invoke2") << "http, proc is null!";
     return nullptr;
   }
   if (url == nullptr || url[0] == '\0') {
-    MEV_LOG_AS(8, "invoke2") << "url is empty!";
+    MEV_LOG_AS(mevhelp::kLogError, "invoke2") << "url is empty!";
     return nullptr;
   }
   if (get_http_method_name(method) == nullptr) {
-    MEV_LOG_AS(8, "invoke2") << "http, invalid method: " << static_cast<int>(method);
+    MEV_LOG_AS(mevhelp::kLogError, "invoke2") << "http, invalid method: " << static_cast<int>(method);
     return nullptr;
   }
   auto s = std::make_shared<session_context>();
@@ -51,7 +51,7 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
   }
   if (tidepump::thread_id() == main) return start_session(s);
 
-  MEV_LOG_AS(2, "invoke2") << "http, invoke2() from other thread. deliver to main thread";
+  MEV_LOG_AS(mevhelp::kLogInfo, "invoke2") << "http, invoke2() from other thread. deliver to main thread";
   session_context* result = s.get();
   // The queued callable holds the session until the main thread has sent it; if the main
   // loop is gone the callable, and with it the session, is destroyed at once.
@@ -65,7 +65,7 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
 bool reinvoke(session_context* p) {
   std::shared_ptr<session_context> s = get_http_session_mgr().find(p);
   if (!s) {
-    MEV_LOG_AS(8, "reinvoke") << "http, reinvoke, invalid session!! ";
+    MEV_LOG_AS(mevhelp::kLogError, "reinvoke") << "http, reinvoke, invalid session!! ";
     return false;
   }
   s->state_ = 0;
@@ -74,6 +74,6 @@ bool reinvoke(session_context* p) {
 }
 
 bool cancel_http_request(session_context* s) {
-  MEV_LOG_AS(1, "cancel_http_request") << "cancel request:" << static_cast<void*>(s);
+  MEV_LOG_AS(mevhelp::kLogDebug, "cancel_http_request") << "cancel request:" << static_cast<void*>(s);
   return get_http_session_mgr().remove(s);
 }

@@ -28,14 +28,14 @@ http_session_mgr::~http_session_mgr() {
 
 bool http_session_mgr::init() {
   if (state_ != 0) return true;
-  MEV_LOG_AS(2, "http_session_mgr::init") << "http, inited";
+  MEV_LOG_AS(mevhelp::kLogInfo, "http_session_mgr::init") << "http, inited";
   state_ = 1;
   mainthread_ = tidepump::hook_message_loop({}).thread;
   return true;
 }
 
 void http_session_mgr::uninit() {
-  MEV_LOG_AS(2, "http_session_mgr::uninit") << "http, uninited";
+  MEV_LOG_AS(mevhelp::kLogInfo, "http_session_mgr::uninit") << "http, uninited";
   tidepump::run_on_thread(
       mainthread_, [] { tidepump::unhook_message_loop(); }, 0);
   state_ = 2;
@@ -44,7 +44,7 @@ void http_session_mgr::uninit() {
 bool http_session_mgr::add_session(const std::shared_ptr<session_context>& s) {
   std::lock_guard lock(lock_);
   if (s != nullptr && sessions_.count(s.get()) != 0) {
-    MEV_LOG_AS(4, "http_session_mgr::add_session")
+    MEV_LOG_AS(mevhelp::kLogWarning, "http_session_mgr::add_session")
         << "http, duplication. cancel adding session:" << static_cast<void*>(s.get());
     return true;
   }
@@ -58,13 +58,13 @@ bool http_session_mgr::remove(session_context* p) {
     std::lock_guard lock(lock_);
     auto it = sessions_.find(p);
     if (it == sessions_.end()) {
-      MEV_LOG_AS(4, "http_session_mgr::remove")
+      MEV_LOG_AS(mevhelp::kLogWarning, "http_session_mgr::remove")
           << "pcontext not found! has been detached? " << static_cast<void*>(p);
       return false;
     }
     removed = std::move(it->second);
     sessions_.erase(it);
-    MEV_LOG_AS(1, "http_session_mgr::remove") << "http, SESSION deleted " << static_cast<void*>(p);
+    MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::remove") << "http, SESSION deleted " << static_cast<void*>(p);
   }
   // Destroyed here, outside the lock, unless an answer or accessor still holds it; then the
   // last holder destroys it.
@@ -72,7 +72,7 @@ bool http_session_mgr::remove(session_context* p) {
 }
 
 void http_session_mgr::clear() {
-  MEV_LOG_AS(1, "http_session_mgr::clear") << "http, SESSIONS clear";
+  MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::clear") << "http, SESSIONS clear";
   std::map<session_context*, std::shared_ptr<session_context>> dropped;
   {
     std::lock_guard lock(lock_);
@@ -103,11 +103,11 @@ std::shared_ptr<session_context> http_session_mgr::find_by_handle(std::uintptr_t
 
 mevHRESULT http_session_mgr::OnReceive(mevHANDLE handle, std::uint32_t error, mevIHttpBody* body,
                                        std::uint32_t code) {
-  MEV_LOG_AS(1, "http_session_mgr::OnReceive") << "http, OnReceive enter.";
+  MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::OnReceive") << "http, OnReceive enter.";
   { std::lock_guard wait_for_registration(send_gate_); }
   std::shared_ptr<session_context> s = find_by_handle(handle);
   if (!s) {
-    MEV_LOG_AS(8, "http_session_mgr::OnReceive")
+    MEV_LOG_AS(mevhelp::kLogError, "http_session_mgr::OnReceive")
         << "http, handle:" << reinterpret_cast<void*>(handle) << ", pcontext:0 ";
     return mevE_FAIL;
   }
@@ -130,6 +130,6 @@ mevHRESULT http_session_mgr::OnReceive(mevHANDLE handle, std::uint32_t error, me
       << ", buf:" << static_cast<const void*>(r != nullptr ? r->data : nullptr)
       << ", len:" << (r != nullptr ? r->size : 0);
   s->on_request_complete();
-  MEV_LOG_AS(1, "http_session_mgr::OnReceive") << "http, OnReceive leave.";
+  MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::OnReceive") << "http, OnReceive leave.";
   return 0;
 }

@@ -48,7 +48,7 @@ bool session_context::_invoke(bool resend) {
   com_ptr<mevIHttpBody> body;
   if (client) client->QueryInterface(body_id, body.out());
   if (!client || !body) {
-    MEV_LOG_AS(8, "session_context::_invoke") << "http, mevIHttpBody is null. http invoke failed!";
+    MEV_LOG_AS(mevhelp::kLogError, "session_context::_invoke") << "http, mevIHttpBody is null. http invoke failed!";
     return false;
   }
   body->Reset(0);
@@ -66,11 +66,11 @@ bool session_context::_invoke(bool resend) {
     wipe_post_data();
   }
   if (handle == 0) {
-    MEV_LOG_AS(8, "session_context::_invoke") << "http, invoke2";
+    MEV_LOG_AS(mevhelp::kLogError, "session_context::_invoke") << "http, invoke2";
     return false;
   }
   if (set_connect_timeout_) {
-    MEV_LOG_AS(1, "session_context::_invoke")
+    MEV_LOG_AS(mevhelp::kLogDebug, "session_context::_invoke")
         << "http, handle:" << reinterpret_cast<void*>(handle)
         << ", session:" << static_cast<void*>(this) << ", set connection timeout to "
         << kConnectTimeoutSeconds;
@@ -78,7 +78,7 @@ bool session_context::_invoke(bool resend) {
   }
   handle_.store(handle);
   if (!resend) {
-    MEV_LOG_AS(1, "session_context::_invoke")
+    MEV_LOG_AS(mevhelp::kLogDebug, "session_context::_invoke")
         << "http, handle:" << reinterpret_cast<void*>(handle)
         << ", session:" << static_cast<void*>(this) << " added";
     mgr.add_session(shared_from_this());
@@ -89,11 +89,11 @@ bool session_context::_invoke(bool resend) {
 }
 
 void session_context::on_request_complete() {
-  MEV_LOG_AS(1, "session_context::on_request_complete") << "http, enter on_request_complete ";
+  MEV_LOG_AS(mevhelp::kLogDebug, "session_context::on_request_complete") << "http, enter on_request_complete ";
   if (complete_proc_) {
     complete_proc_(static_cast<long>(user_context_), this);
   } else {
-    MEV_LOG_AS(8, "session_context::on_request_complete") << "http, complete_proc_ is invalid. ";
+    MEV_LOG_AS(mevhelp::kLogError, "session_context::on_request_complete") << "http, complete_proc_ is invalid. ";
   }
   if (auto_delete_) {
     com_ptr<mevIHttpClient> client = get_http_client();
@@ -102,7 +102,7 @@ void session_context::on_request_complete() {
     // A callback may have cancelled its own session already.
     if (mgr.is_session_valid(this)) mgr.remove(this);
   }
-  MEV_LOG_AS(1, "session_context::on_request_complete") << "http, leave on_request_complete ";
+  MEV_LOG_AS(mevhelp::kLogDebug, "session_context::on_request_complete") << "http, leave on_request_complete ";
 }
 
 session_context* start_session(const std::shared_ptr<session_context>& s) {
@@ -110,7 +110,7 @@ session_context* start_session(const std::shared_ptr<session_context>& s) {
 }
 
 void default_http_complete_proc(long context, session_context* session) {
-  MEV_WLOG_AS(8, "default_http_complete_proc")
+  MEV_WLOG_AS(mevhelp::kLogError, "default_http_complete_proc")
       << L"http, dummy complete proc get called, session:" << static_cast<void*>(session)
       << L"context:" << context;
 }

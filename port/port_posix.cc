@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "port/port.h"
-#include "tx/str_convert.h"
+#include <tx/str_convert.h>
 
 namespace mevhelp::port {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "heap_meter.h"
 #include "mevhelp/httputilx.h"
-#include "test_servers.h"
+#include "support/test_servers.h"
 
 namespace {
 

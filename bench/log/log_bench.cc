@@ -17,14 +17,14 @@ void* const session = &session_storage;
 void BM_SuppressedDebugLine(benchmark::State& state) {
   ORBLogger_setSink(nullptr, nullptr);  // the default sinks take no debug lines
   for (auto _ : state) {
-    MEV_LOG(1) << "http_session_mgr::OnReceive session " << session << " code " << 200;
+    MEV_LOG(mevhelp::kLogDebug) << "http_session_mgr::OnReceive session " << session << " code " << 200;
   }
 }
 
 void BM_EmittedLineNullSink(benchmark::State& state) {
   ORBLogger_setSink(&drop_line, nullptr);
   for (auto _ : state) {
-    MEV_LOG(2) << "http_session_mgr::OnReceive session " << session << " code " << 200;
+    MEV_LOG(mevhelp::kLogInfo) << "http_session_mgr::OnReceive session " << session << " code " << 200;
   }
   ORBLogger_setSink(nullptr, nullptr);
 }

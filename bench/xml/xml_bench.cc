@@ -10,7 +10,7 @@
 #include <string>
 
 #include "xml/user_listing.h"
-#include "xmlevents/xmlhandler.h"
+#include <xmlevents/xmlhandler.h>
 
 namespace {
 

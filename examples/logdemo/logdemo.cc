@@ -36,10 +36,10 @@ void print_line(void* context, int orb_level, const char* file, int line, const 
 }
 
 void open_session(int id) {
-  MEV_LOG(1) << "enter, session " << id;
-  MEV_LOG(2) << "session " << id << " opened";
+  MEV_LOG(mevhelp::kLogDebug) << "enter, session " << id;
+  MEV_LOG(mevhelp::kLogInfo) << "session " << id << " opened";
   MEV_ASSERT(id > 0);
-  MEV_LOG(1) << "leave";
+  MEV_LOG(mevhelp::kLogDebug) << "leave";
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
               sink.debug ? " (with debug lines)" : "");
   open_session(7);
   open_session(0);  // fails the check: one assertion report, and the program goes on
-  MEV_LOG(4) << "cache almost full: " << 97 << "%";
-  MEV_LOG(8) << "request failed with code " << 404;
+  MEV_LOG(mevhelp::kLogWarning) << "cache almost full: " << 97 << "%";
+  MEV_LOG(mevhelp::kLogError) << "request failed with code " << 404;
   ORBLogger_setSink(nullptr, nullptr);
   std::printf("logdemo: %d lines received\n", sink.lines);
   return sink.lines > 0 ? 0 : 1;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/base64_codec.h"
+#include "crypto/base64/base64_codec.h"
 
 namespace b64 = mevhelp::base64;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "crypto/base64_codec.h"
+#include "crypto/base64/base64_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-#include "utils/byte_source.h"
-#include "utils/elf_version.h"
-#include "utils/file_version.h"
-#include "utils/pe_version.h"
+#include "utils/version/byte_source.h"
+#include "utils/version/elf_version.h"
+#include "utils/version/file_version.h"
+#include "utils/version/pe_version.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

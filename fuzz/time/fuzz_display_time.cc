@@ -7,7 +7,7 @@
 #include <string>
 
 #include "mevhelp/displaytime.h"
-#include "utils/user_time_text.h"
+#include "utils/time/user_time_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TX::CStringT text(reinterpret_cast<const char*>(data), size);

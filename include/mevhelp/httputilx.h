@@ -25,7 +25,7 @@
 #include <functional>
 
 #include "mevhelp/export.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 // One HTTP session; opaque to callers.
 struct session_context;

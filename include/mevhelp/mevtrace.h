@@ -8,8 +8,8 @@
 // Call sites use the macros, which capture file, line and function and skip building a debug
 // line that nobody wants:
 //
-//   MEV_LOG(8) << "invalid session " << session;
-//   MEV_WLOG(2) << L"main thread " << id;
+//   MEV_LOG(mevhelp::kLogError) << "invalid session " << session;
+//   MEV_WLOG(mevhelp::kLogInfo) << L"main thread " << id;
 //   MEV_ASSERT(mainthread != tidepump::thread_id());   // reports and goes on
 #ifndef MEVHELP_MEVTRACE_H_
 #define MEVHELP_MEVTRACE_H_

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "mevhelp/export.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 // Splits `text` at every occurrence of the whole `delimiter` and stores the pieces in `items`.
 // - Empty `text`: `items` is left as it was.

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "integration_fixture.h"
-#include "test_servers.h"
+#include "http/integration_fixture.h"
+#include "support/test_servers.h"
 
 namespace testing_http {
 namespace {

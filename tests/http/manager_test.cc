@@ -1,7 +1,7 @@
 // The manager as the component's event sink: queries and reference counts.
 #include <gmock/gmock.h>
 
-#include "session_fixture.h"
+#include "http/session_fixture.h"
 
 namespace {
 

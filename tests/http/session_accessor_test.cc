@@ -1,7 +1,7 @@
 // Accessors over a session that is not alive: neutral results and their log lines.
 #include <gmock/gmock.h>
 
-#include "session_fixture.h"
+#include "http/session_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "session_fixture.h"
+#include "http/session_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "session_fixture.h"
+#include "http/session_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "integration_fixture.h"
-#include "test_servers.h"
+#include "http/integration_fixture.h"
+#include "support/test_servers.h"
 
 namespace testing_http {
 namespace {

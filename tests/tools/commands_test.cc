@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/tool_runner.h"
-#include "utils_text/binary_builders.h"
+#include "support/binary_builders.h"
 
 namespace {
 

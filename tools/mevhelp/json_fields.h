@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 namespace mevhelp_tool {
 

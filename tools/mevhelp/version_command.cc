@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/mevhelp/commands.h"
-#include "utils/file_version.h"
+#include "utils/version/file_version.h"
 
 namespace mevhelp_tool {
 

@@ -29,7 +29,7 @@
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/initial_config.h"
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 // The user's conferencing and click-to-call settings.
 struct MEVHELP_API CUserConfigInfo : USER_BASE {

@@ -11,7 +11,7 @@
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 class MEVHELP_API CGrantSessionResp : public CXMLWapiMessage {
  public:

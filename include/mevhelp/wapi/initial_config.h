@@ -28,7 +28,7 @@
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 // Policy values shared by the configuration records.
 struct MEVHELP_API POLICY_BASE {

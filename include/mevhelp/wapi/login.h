@@ -12,7 +12,7 @@
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 class MEVHELP_API CXMLWapiLoginResponse : public CXMLWapiMessage {
  public:

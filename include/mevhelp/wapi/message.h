@@ -18,8 +18,8 @@
 #define MEVHELP_WAPI_MESSAGE_H_
 
 #include "mevhelp/export.h"
-#include "tx/cstring.h"
-#include "xmlevents/xmlhandler.h"
+#include <tx/cstring.h>
+#include <xmlevents/xmlhandler.h>
 
 class MEVHELP_API CXMLWapiMessage : public XMLEV::CXMLHandler {
  public:

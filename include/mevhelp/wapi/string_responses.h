@@ -15,7 +15,7 @@
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 class MEVHELP_API return_str_resp : public CXMLWapiMessage {
  public:

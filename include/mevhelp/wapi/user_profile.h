@@ -21,7 +21,7 @@
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 // Phone type codes, shared by both responses. The full profile maps its phoneType text
 // ("BusinessPhone", "HomePhone", "MobilePhone", "ORBPhone", "BusinessFax", any other: 0); the

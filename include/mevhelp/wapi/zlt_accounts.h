@@ -22,7 +22,7 @@
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 // Kinds of site. "Shown" means visible to the client and linked: visibleToClient_B and
 // linkStatus are each absent or anything but "false".

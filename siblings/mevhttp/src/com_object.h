@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "mevhttp/mevhttp.h"
+#include <mevhttp/mevhttp.h>
 
 namespace mevhttp::detail {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "orblogger/orblogger.h"
+#include <orblogger/orblogger.h>
 
 #include <spdlog/common.h>
 

@@ -1,4 +1,4 @@
-#include "orblogger/orblogger.h"
+#include <orblogger/orblogger.h>
 
 #include <spdlog/spdlog.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "default_sinks.h"
-#include "tx/str_convert.h"
+#include <tx/str_convert.h>
 
 struct ORBLogger {
   std::string name;

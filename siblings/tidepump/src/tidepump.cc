@@ -1,4 +1,4 @@
-#include "tidepump/tidepump.h"
+#include <tidepump/tidepump.h>
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "tx/str_convert.h"
+#include <tx/str_convert.h>
 
 #include <cstdint>
 #include <type_traits>

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 namespace XMLEV {
 

@@ -1,4 +1,4 @@
-#include "xmlevents/xmlhandler.h"
+#include <xmlevents/xmlhandler.h>
 
 #include <expat.h>
 

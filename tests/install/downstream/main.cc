@@ -14,7 +14,7 @@ void count_line(void*, int, const char*, int, const char*, const char*) { ++line
 
 int main() {
   ORBLogger_setSink(&count_line, nullptr);
-  MEV_LOG(2) << "downstream client " << 1;
+  MEV_LOG(mevhelp::kLogInfo) << "downstream client " << 1;
   MEV_ASSERT(lines == 0);  // fails after the first line: a report, and the program goes on
   ORBLogger_setSink(nullptr, nullptr);
   TX::CStringT text("ok");

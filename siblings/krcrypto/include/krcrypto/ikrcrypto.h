@@ -23,7 +23,7 @@
 #ifndef KRCRYPTO_IKRCRYPTO_H_
 #define KRCRYPTO_IKRCRYPTO_H_
 
-#include "krcrypto/krcrypto_export.h"
+#include <krcrypto/krcrypto_export.h>
 
 class KRCRYPTO_INTERFACE IKrCrypto {
  public:

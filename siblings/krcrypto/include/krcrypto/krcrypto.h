@@ -12,9 +12,9 @@
 
 #include <string>
 
-#include "krcrypto/ikrcrypto.h"
-#include "krcrypto/krcrypto_export.h"
-#include "krcrypto/secure_string.h"
+#include <krcrypto/ikrcrypto.h>
+#include <krcrypto/krcrypto_export.h>
+#include <krcrypto/secure_string.h>
 
 // Engine result codes.
 enum KrCryptoCode : int {

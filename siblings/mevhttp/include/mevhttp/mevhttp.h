@@ -24,7 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mevhttp/guid.h"
+#include <mevhttp/guid.h>
 
 #if defined(_WIN32)
 #define MEVHTTP_CALL __stdcall

@@ -2,7 +2,7 @@
 #ifndef TX_TX_H_
 #define TX_TX_H_
 
-#include "tx/cstring.h"
-#include "tx/str_convert.h"
+#include <tx/cstring.h>
+#include <tx/str_convert.h>
 
 #endif  // TX_TX_H_

@@ -37,7 +37,7 @@
 #include <string>
 #include <string_view>
 
-#include "tx/cstring.h"
+#include <tx/cstring.h>
 
 namespace XMLEV {
 

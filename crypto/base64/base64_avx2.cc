@@ -1,0 +1,132 @@
+// The AVX2 Base64 routines: 24 bytes to 32 characters, and 32 characters to 24 bytes, a step.
+//
+// They give exactly the scalar results. Decoding maps every byte outside the alphabet to 0
+// with the same validity test the table encodes, and hands any block with '=' in the third
+// or fourth place of a group to the scalar routine, which applies the padding rules. Vector
+// stores never pass the capacity; the ends of the input and of the capacity go to the scalar
+// routines. Built for AVX2 by function attributes, so the rest of the library runs anywhere.
+#include "crypto/base64/base64_codec.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+
+#include <immintrin.h>
+
+#define MEVHELP_AVX2 __attribute__((target("avx2")))
+
+namespace mevhelp::base64 {
+namespace {
+
+// Four 6-bit indices per 32-bit lane to their alphabet characters.
+MEVHELP_AVX2 inline __m256i indices_to_ascii(__m256i indices) {
+  // 0 for 'a'..'z', 1..10 for '0'..'9', 11 '+', 12 '/', 13 'A'..'Z'; then add its offset.
+  const __m256i offsets =
+      _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,
+                       'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                       '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+  __m256i classes = _mm256_subs_epu8(indices, _mm256_set1_epi8(51));
+  const __m256i upper = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), indices);
+  classes = _mm256_or_si256(classes, _mm256_and_si256(upper, _mm256_set1_epi8(13)));
+  return _mm256_add_epi8(_mm256_shuffle_epi8(offsets, classes), indices);
+}
+
+// Encodes 24 bytes (8 groups) into 32 characters; reads 28 bytes from `in`.
+MEVHELP_AVX2 inline void encode_block(const std::uint8_t* in, char* out) {
+  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
+  __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+  // Each group b0 b1 b2 becomes the lane b1 b0 b2 b1, so that two 16-bit multiplies move
+  // each 6-bit index into a byte of its own.
+  v = _mm256_shuffle_epi8(v, _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10, 1,
+                                              0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
+  const __m256i ac = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi32(0x0FC0FC00)),
+                                        _mm256_set1_epi32(0x04000040));
+  const __m256i bd = _mm256_mullo_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x003F03F0)),
+                                        _mm256_set1_epi32(0x01000010));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), indices_to_ascii(_mm256_or_si256(ac, bd)));
+}
+
+// Decodes 32 characters (8 groups, none padded) into 24 bytes. Bytes outside the alphabet
+// decode as 0.
+MEVHELP_AVX2 inline void decode_block(__m256i v, std::uint8_t* out) {
+  // A byte is in the alphabet when the classes of its low and high nibbles share no bit.
+  const __m256i by_low =
+      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                       0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                       0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+  const __m256i by_high =
+      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
+                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+  // What to add to a character of each high nibble ('/' moved to its own slot 1).
+  const __m256i shifts = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i high = _mm256_and_si256(_mm256_srli_epi32(v, 4), nibble);
+  const __m256i low = _mm256_and_si256(v, nibble);
+  const __m256i classes =
+      _mm256_and_si256(_mm256_shuffle_epi8(by_low, low), _mm256_shuffle_epi8(by_high, high));
+  const __m256i valid = _mm256_cmpeq_epi8(classes, _mm256_setzero_si256());
+  const __m256i slash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('/'));
+  const __m256i shift = _mm256_shuffle_epi8(shifts, _mm256_add_epi8(slash, high));
+  const __m256i values = _mm256_and_si256(_mm256_add_epi8(v, shift), valid);
+  // Join four 6-bit values into 24 bits per lane, then pack the lanes' bytes in order.
+  const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+  __m256i bits = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+  bits = _mm256_shuffle_epi8(
+      bits, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5,
+                             4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+  bits = _mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bits));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bits, 1));
+}
+
+// Bits of a block's '=' mask that fall on the third or fourth character of a group.
+constexpr unsigned kPadPlaces = 0xCCCCCCCCu;
+
+}  // namespace
+
+MEVHELP_AVX2 std::size_t encode_avx2(const std::uint8_t* in, std::size_t len, char* out,
+                                     std::size_t cap) {
+  const std::size_t whole = len / 3 < cap / 4 ? len / 3 : cap / 4;
+  std::size_t g = 0;  // groups done
+  for (; g + 8 <= whole && g * 3 + 28 <= len; g += 8) encode_block(in + g * 3, out + g * 4);
+  return g * 4 + encode_scalar(in + g * 3, len - g * 3, out + g * 4, cap - g * 4);
+}
+
+MEVHELP_AVX2 std::size_t decode_avx2(const char* in, std::size_t len, std::uint8_t* out,
+                                     std::size_t cap) {
+  std::size_t read = 0;
+  std::size_t pos = 0;
+  for (; len - read >= 32 && cap - pos >= 24; read += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + read));
+    const unsigned pads =
+        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('='))));
+    if ((pads & kPadPlaces) != 0) {
+      // Eight groups yield at most 24 bytes, which fit: the scalar routine decodes them all.
+      pos += decode_scalar(in + read, 32, out + pos, cap - pos);
+    } else {
+      decode_block(v, out + pos);
+      pos += 24;
+    }
+  }
+  return pos + decode_scalar(in + read, len - read, out + pos, cap - pos);
+}
+
+}  // namespace mevhelp::base64
+
+#else  // no x86 vector path: avx2_available() is false and these are never chosen
+
+namespace mevhelp::base64 {
+
+std::size_t encode_avx2(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap) {
+  return encode_scalar(in, len, out, cap);
+}
+
+std::size_t decode_avx2(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap) {
+  return decode_scalar(in, len, out, cap);
+}
+
+}  // namespace mevhelp::base64
+
+#endif

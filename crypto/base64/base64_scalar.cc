@@ -1,0 +1,181 @@
+// The scalar Base64 routines: the reference for every other path.
+//
+// Encoding looks up two characters at a time in a 4096-entry table of 12-bit values;
+// decoding ORs four pre-shifted 32-bit table entries into a group's three bytes, so one
+// group costs four loads and one store. Bytes outside the alphabet have the entry 0.
+#include <bit>
+#include <cstring>
+
+#include "crypto/base64/base64_codec.h"
+
+namespace mevhelp::base64 {
+namespace {
+
+constexpr bool kLittle = std::endian::native == std::endian::little;
+
+// A 32-bit word whose bytes in memory are b0, b1, b2, 0.
+constexpr std::uint32_t pack3(std::uint32_t b0, std::uint32_t b1, std::uint32_t b2) {
+  return kLittle ? (b0 | b1 << 8 | b2 << 16) : (b0 << 24 | b1 << 16 | b2 << 8);
+}
+
+// Two characters for each 12-bit value, in memory order.
+constexpr std::array<std::uint16_t, 4096> kEncodePairs = [] {
+  std::array<std::uint16_t, 4096> table{};
+  for (unsigned i = 0; i < 4096; ++i) {
+    const unsigned first = static_cast<unsigned char>(kAlphabet[i >> 6]);
+    const unsigned second = static_cast<unsigned char>(kAlphabet[i & 63]);
+    table[i] = static_cast<std::uint16_t>(kLittle ? (first | second << 8) : (first << 8 | second));
+  }
+  return table;
+}();
+
+// For the character at position p of a group, its value shifted into the group's bytes.
+struct DecodeTables {
+  std::array<std::uint32_t, 256> at[4];
+};
+constexpr DecodeTables kDecodeShifted = [] {
+  DecodeTables t{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const std::uint32_t s = kDecodeTable[c];
+    t.at[0][c] = pack3((s << 2) & 0xFF, 0, 0);
+    t.at[1][c] = pack3(s >> 4, (s << 4) & 0xFF, 0);
+    t.at[2][c] = pack3(0, s >> 2, (s << 6) & 0xFF);
+    t.at[3][c] = pack3(0, 0, s);
+  }
+  return t;
+}();
+
+// The bytes of a group that survive its padding: all three, two or one.
+constexpr std::uint32_t kKeep[4] = {0, pack3(0xFF, 0, 0), pack3(0xFF, 0xFF, 0),
+                                    pack3(0xFF, 0xFF, 0xFF)};
+
+inline std::uint32_t load_be24(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+}
+
+inline std::uint64_t load_be64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (kLittle) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline void put_pairs(char* out, std::uint32_t bits24) {
+  const std::uint16_t pairs[2] = {kEncodePairs[bits24 >> 12], kEncodePairs[bits24 & 0xFFF]};
+  std::memcpy(out, pairs, 4);
+}
+
+// The value of a group of four characters, as the bytes b0, b1, b2, 0 in memory.
+inline std::uint32_t group_value(const unsigned char* c) {
+  return kDecodeShifted.at[0][c[0]] | kDecodeShifted.at[1][c[1]] | kDecodeShifted.at[2][c[2]] |
+         kDecodeShifted.at[3][c[3]];
+}
+
+// group_value for the four characters in the low 32 bits of a little-endian word.
+inline std::uint32_t word_group_value(std::uint64_t w) {
+  return kDecodeShifted.at[0][w & 0xFF] | kDecodeShifted.at[1][(w >> 8) & 0xFF] |
+         kDecodeShifted.at[2][(w >> 16) & 0xFF] | kDecodeShifted.at[3][(w >> 24) & 0xFF];
+}
+
+// How many bytes a group yields: one when its third character is '=', two when only its
+// fourth is, three otherwise.
+inline std::size_t group_yield(const unsigned char* c) {
+  return c[2] == kPad ? 1 : (c[3] == kPad ? 2 : 3);
+}
+
+// True when '=' may be the third or fourth character of one of the eight groups at `c`. It
+// looks at eight characters a word; a false alarm only sends the block the slower way.
+inline bool may_have_padding(const unsigned char* c) {
+  if constexpr (!kLittle) return true;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kPlaces = 0x8080000080800000u;  // bytes 2, 3, 6, 7
+  std::uint64_t found = 0;
+  for (int i = 0; i < 4; ++i) {
+    std::uint64_t w;
+    std::memcpy(&w, c + 8 * i, 8);
+    w ^= kOnes * kPad;  // a zero byte where the character is '='
+    found |= (w - kOnes) & ~w;
+  }
+  return (found & kPlaces) != 0;
+}
+
+}  // namespace
+
+std::size_t encode_scalar(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap) {
+  const std::size_t fit = cap / 4;
+  const std::size_t whole = len / 3 < fit ? len / 3 : fit;
+  std::size_t i = 0;  // groups done
+  // Two groups per step: one 8-byte load covers their six bytes.
+  for (; i + 2 <= whole && (i + 2) * 3 + 2 <= len; i += 2) {
+    const std::uint64_t v = load_be64(in + i * 3);
+    put_pairs(out + i * 4, static_cast<std::uint32_t>(v >> 40));
+    put_pairs(out + i * 4 + 4, static_cast<std::uint32_t>(v >> 16) & 0xFFFFFF);
+  }
+  for (; i < whole; ++i) put_pairs(out + i * 4, load_be24(in + i * 3));
+  std::size_t written = whole * 4;
+  const std::size_t rest = len - whole * 3;
+  if (whole == len / 3 && rest != 0 && written + 4 <= cap) {
+    const std::uint8_t* p = in + whole * 3;
+    const unsigned b0 = p[0];
+    const unsigned b1 = rest == 2 ? p[1] : 0;
+    char* o = out + written;
+    o[0] = kAlphabet[b0 >> 2];
+    o[1] = kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+    o[2] = rest == 2 ? kAlphabet[(b1 & 15) << 2] : kPad;
+    o[3] = kPad;
+    written += 4;
+  }
+  return written;
+}
+
+std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, std::size_t cap) {
+  const auto* in = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t groups = len / 4;
+  std::size_t pos = 0;
+  std::size_t g = 0;
+  // Eight groups without padding at a time, while another group is sure to follow and fit.
+  for (; g + 8 < groups && cap - pos >= 30; g += 8) {
+    const unsigned char* c = in + g * 4;
+    if (!may_have_padding(c)) {
+      for (int k = 0; k < 4; ++k) {
+        std::uint64_t w;
+        std::memcpy(&w, c + 8 * k, 8);
+        const std::uint32_t v0 = word_group_value(w);
+        const std::uint32_t v1 = word_group_value(w >> 32);
+        std::memcpy(out + pos + 6 * k, &v0, 4);
+        std::memcpy(out + pos + 6 * k + 3, &v1, 4);
+      }
+      pos += 24;
+      continue;
+    }
+    for (int k = 0; k < 8; ++k) {
+      const std::size_t n = group_yield(c + 4 * k);
+      const std::uint32_t v = group_value(c + 4 * k) & kKeep[n];
+      std::memcpy(out + pos, &v, 4);
+      pos += n;
+    }
+  }
+  // A 4-byte store is safe while another group follows and is sure to fit (six bytes of
+  // room), because that group rewrites the fourth byte.
+  for (; g + 1 < groups && cap - pos >= 6; ++g) {
+    const unsigned char* c = in + g * 4;
+    const std::size_t n = group_yield(c);
+    const std::uint32_t v = group_value(c) & kKeep[n];
+    std::memcpy(out + pos, &v, 4);
+    pos += n;
+  }
+  // The last group, or the groups that meet the end of the capacity: whole groups only, and
+  // of a group's trailing zero bytes only those within the capacity.
+  for (; g < groups; ++g) {
+    const unsigned char* c = in + g * 4;
+    const std::size_t n = group_yield(c);
+    const std::size_t room = cap - pos;
+    if (room < n) break;
+    const std::uint32_t v = group_value(c) & kKeep[n];
+    std::memcpy(out + pos, &v, room < 3 ? room : 3);
+    pos += n;
+  }
+  return pos;
+}
+
+}  // namespace mevhelp::base64

@@ -1,0 +1,193 @@
+#include "support/test_servers.h"
+
+#include <httplib.h>
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"  // asio's fences, which ThreadSanitizer cannot follow
+#endif
+#include <boost/asio.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace testing_http {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+TestServer::TestServer(int threads) : server_(std::make_unique<httplib::Server>()) {
+  start(threads);
+}
+
+TestServer::TestServer(const std::string& cert_file, const std::string& key_file, int threads)
+    : server_(std::make_unique<httplib::SSLServer>(cert_file.c_str(), key_file.c_str())),
+      tls_(true) {
+  start(threads);
+}
+
+void TestServer::start(int threads) {
+  httplib::Server& s = *server_;
+  s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  s.set_keep_alive_max_count(1000000);
+  s.set_keep_alive_timeout(1);  // an idle connection holds up stop() no longer than this
+  s.set_tcp_nodelay(true);
+  auto echo = [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" +
+                        req.get_header_value("X-Test") + "|" + req.body,
+                    "text/plain");
+  };
+  s.Get("/echo", echo);
+  s.Post("/echo", echo);
+  s.Put("/echo", echo);
+  s.Delete("/echo", echo);
+  s.Get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+    res.status = std::stoi(req.matches[1]);
+    res.set_content("status " + std::string(req.matches[1]), "text/plain");
+  });
+  s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    std::string body(kBigSize, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    res.set_content(body, "application/octet-stream");
+  });
+  s.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(gate_mutex_);
+    gate_cv_.wait_for(lock, std::chrono::seconds(20), [this] { return gate_open_; });
+    res.set_content("gated", "text/plain");
+  });
+  // cpp-httplib listens with a backlog of 5: a burst of new connections (64 at once from a
+  // multi handle) would overflow it and wait for SYN retries. Listen again with room.
+  int listen_socket = -1;
+  s.set_socket_options([&listen_socket](socket_t sock) { listen_socket = sock; });
+  port_ = s.bind_to_any_port("127.0.0.1");
+  if (listen_socket >= 0) {
+    asio::io_context io;
+    tcp::acceptor again(io);
+    boost::system::error_code ignored;
+    again.assign(tcp::v4(), listen_socket, ignored);
+    again.listen(1024, ignored);
+    again.release(ignored);
+  }
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  while (!server_->is_running()) std::this_thread::yield();
+}
+
+TestServer::~TestServer() {
+  release_gate();
+  server_->stop();
+  thread_.join();
+}
+
+std::string TestServer::url(const std::string& path) const {
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void TestServer::release_gate() {
+  {
+    std::lock_guard lock(gate_mutex_);
+    gate_open_ = true;
+  }
+  gate_cv_.notify_all();
+}
+
+struct RawServer::Impl {
+  explicit Impl(Mode m)
+      : mode(m), acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+    accept();
+    thread = std::thread([this] { io.run(); });
+  }
+  ~Impl() {
+    asio::post(io, [this] {
+      acceptor.close();
+      for (auto& s : held) s->close();
+    });
+    thread.join();
+  }
+  void accept() {
+    acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+      if (ec) return;
+      auto s = std::make_shared<tcp::socket>(std::move(socket));
+      auto buffer = std::make_shared<std::vector<char>>(4096);
+      s->async_read_some(asio::buffer(*buffer),
+                         [this, s, buffer](boost::system::error_code, std::size_t) {
+                           if (mode == kReset) {
+                             s->set_option(asio::socket_base::linger(true, 0));  // close with RST
+                             s->close();
+                           } else {
+                             held.push_back(s);  // say nothing until the server goes
+                           }
+                         });
+      accept();
+    });
+  }
+  Mode mode;
+  asio::io_context io;
+  tcp::acceptor acceptor;
+  std::vector<std::shared_ptr<tcp::socket>> held;
+  std::thread thread;
+};
+
+RawServer::RawServer(Mode mode) : impl_(std::make_unique<Impl>(mode)) {}
+RawServer::~RawServer() = default;
+int RawServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+std::string RawServer::url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/x"; }
+
+int refused_port() {
+  asio::io_context io;
+  tcp::acceptor a(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  const int port = a.local_endpoint().port();
+  a.close();  // nothing listens there any more
+  return port;
+}
+
+namespace {
+
+bool run(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace
+
+TestPki::TestPki() {
+  std::random_device random;
+  dir_ = std::filesystem::temp_directory_path() /
+         ("mevhelp-pki-" + std::to_string(random()) + std::to_string(random()));
+  std::filesystem::create_directories(dir_);
+  const std::string d = dir_.string() + "/";
+  const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+  auto make_ca = [&](const std::string& name, const std::string& cn) {
+    return run("openssl req -x509" + key + " -keyout " + d + name + ".key -out " + d + name +
+               ".pem -days 2 -subj '/CN=" + cn +
+               "' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=keyCertSign,cRLSign");
+  };
+  auto make_leaf = [&](const std::string& name, const std::string& san) {
+    std::ofstream(d + name + ".ext") << "subjectAltName=" << san
+                                     << "\nbasicConstraints=CA:FALSE\n"
+                                        "extendedKeyUsage=serverAuth\n";
+    return run("openssl req" + key + " -keyout " + d + name + ".key -out " + d + name +
+               ".csr -subj '/CN=" + name + "'") &&
+           run("openssl x509 -req -in " + d + name + ".csr -CA " + d + "ca.pem -CAkey " + d +
+               "ca.key -CAcreateserial -days 2 -out " + d + name + ".pem -extfile " + d + name +
+               ".ext");
+  };
+  ok_ = make_ca("ca", "mevhelp test CA") && make_ca("other-ca", "mevhelp other CA") &&
+        make_leaf("server", "IP:127.0.0.1") && make_leaf("wrong", "DNS:other.invalid");
+}
+
+TestPki::~TestPki() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+}  // namespace testing_http
+
+// cpp-httplib comes as a compiled library without ThreadSanitizer's instrumentation, so the
+// synchronisation between its own server threads is partly invisible to it; reports whose
+// stack runs through that library are about the test server, not about the code under test.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }

@@ -1,0 +1,203 @@
+#include "mevhelp/displaytime.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "utils/time/user_time_text.h"
+#include "utils/time/time_env.h"
+
+namespace {
+
+using time_test::make_time;
+
+struct ToStrCase {
+  SYSTEMTIME st;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ToStrCase& c) { return os << c.expected; }
+
+class SystemTimeToStrTest : public testing::TestWithParam<ToStrCase> {};
+
+TEST_P(SystemTimeToStrTest, WritesTheFixedForm) {
+  SYSTEMTIME st = GetParam().st;
+  TX::CStringT text("earlier content that is longer than any result");
+  SystemTimeToStr(st, text);
+  EXPECT_EQ(text, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SystemTimeToStrTest,
+    testing::Values(ToStrCase{make_time(2013, 5, 1, 9, 5, 7), "05/01/2013 09:05:07"},
+                    ToStrCase{make_time(12345, 5, 1, 9, 5, 7), "05/01/12345 09:05:07"},
+                    ToStrCase{make_time(7, 12, 31, 23, 59, 59, 999), "12/31/0007 23:59:59"},
+                    ToStrCase{make_time(65535, 65535, 65535, 65535, 65535, 65535),
+                              "65535/65535/65535 65535:65535:65535"},
+                    ToStrCase{SYSTEMTIME{}, "00/00/0000 00:00:00"}));
+
+struct ParseCase {
+  std::string text;
+  SYSTEMTIME expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ParseCase& c) {
+  return os << '"' << time_test::escaped(c.text) << '"';
+}
+
+class StringToSystemTimeTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(StringToSystemTimeTest, ReadsTheFixedFormOrZeroes) {
+  TX::CStringT text(GetParam().text);
+  SYSTEMTIME st = time_test::marked_time();
+  StringToSystemTime(text, st);
+  EXPECT_EQ(st, GetParam().expected);
+  EXPECT_EQ(text, GetParam().text) << "the text is only read";
+}
+
+const SYSTEMTIME k090507 = make_time(2013, 5, 1, 9, 5, 7);
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StringToSystemTimeTest,
+    testing::Values(ParseCase{"05/01/2013 09:05:07", k090507}, ParseCase{"5/1/2013 9:5:7", k090507},
+                    ParseCase{" 5/+1/2013  9:05:07 PM", k090507},
+                    ParseCase{"13/45/2013 99:99:99", make_time(2013, 13, 45, 99, 99, 99)},
+                    ParseCase{"05/01/99999 09:05:07", make_time(99999 & 0xFFFF, 5, 1, 9, 5, 7)},
+                    ParseCase{"-1/01/2013 09:05:99999999999",
+                              make_time(2013, 0xFFFF, 1, 9, 5, 0xFFFF)},
+                    ParseCase{"a/b/c d:e:f", SYSTEMTIME{}},
+                    ParseCase{"05/01/2013 09:05:07:33", make_time(2013, 5, 1, 9, 5, 7)},
+                    ParseCase{"05/01/2013 09:05", SYSTEMTIME{}},
+                    ParseCase{"2013-05-01 09:05:07", SYSTEMTIME{}},
+                    ParseCase{"05/01/2013T09:05:07", SYSTEMTIME{}},
+                    ParseCase{"05/01 2013/09:05:07", SYSTEMTIME{}},
+                    ParseCase{std::string("05/01/2013 09:05\0:07", 19), SYSTEMTIME{}},
+                    ParseCase{"", SYSTEMTIME{}}));
+
+TEST(StringToSystemTime, ReadsWhatSystemTimeToStrWrites) {
+  SYSTEMTIME st = make_time(2099, 12, 31, 23, 59, 58);
+  TX::CStringT text;
+  SystemTimeToStr(st, text);
+  SYSTEMTIME back = time_test::marked_time();
+  StringToSystemTime(text, back);
+  EXPECT_EQ(back, st);
+}
+
+// The rules of GetszTimeFormat on pictures that no installed locale may have.
+struct UserTextCase {
+  const char* name;
+  std::wstring picture;
+  SYSTEMTIME st;
+  int result;
+  std::optional<std::string> text;  // nullopt: left untouched
+};
+
+std::ostream& operator<<(std::ostream& os, const UserTextCase& c) { return os << c.name; }
+
+class UserTimeTextTest : public testing::TestWithParam<UserTextCase> {};
+
+TEST_P(UserTimeTextTest, FollowsTheBufferLimits) {
+  const UserTextCase& c = GetParam();
+  TX::CStringT text("untouched");
+  EXPECT_EQ(mevhelp::utils::user_time_text(c.picture, L"AM", L"PM", &c.st, text), c.result);
+  EXPECT_EQ(text, c.text.value_or("untouched"));
+}
+
+std::string repeat(const std::string& piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+std::wstring repeat(const std::wstring& piece, int count) {
+  std::wstring out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
+const SYSTEMTIME k130507 = make_time(2013, 5, 1, 13, 5, 7);
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, UserTimeTextTest,
+    testing::Values(
+        UserTextCase{"plain", L"h:mm:ss tt", k090507, 8, "9:05 AM"},
+        UserTextCase{"empty_picture", L"", k090507, 0, std::nullopt},
+        UserTextCase{"picture_of_100", std::wstring(100, L'.'), k090507, 0, std::nullopt},
+        UserTextCase{"result_of_99", std::wstring(97, L'x') + L"HH", k090507, 100,
+                     std::string(97, 'x') + "09"},
+        UserTextCase{"result_grows_past_99", repeat(L"H:", 49) + L"H", k130507, 0, ""},
+        UserTextCase{"result_grows_to_99", repeat(L"H:", 33), k130507, 100, repeat("13:", 33)},
+        UserTextCase{"outside_bmp_counts_two", std::wstring(50, L'\U0001F600'), k090507, 0,
+                     std::nullopt},
+        UserTextCase{"outside_bmp_fits", std::wstring(49, L'\U0001F600'), k090507, 99,
+                     repeat("\xF0\x9F\x98\x80", 49)},
+        UserTextCase{"hour_24", L"HH:mm", make_time(2013, 5, 1, 24), 0, ""},
+        UserTextCase{"minute_60", L"HH:mm", make_time(2013, 5, 1, 9, 60), 0, ""},
+        UserTextCase{"second_60", L"HH:mm", make_time(2013, 5, 1, 9, 5, 60), 0, ""},
+        UserTextCase{"ms_1000", L"HH:mm", make_time(2013, 5, 1, 9, 5, 7, 1000), 0, ""},
+        UserTextCase{"utf8_result", L"HH'\u6642'mm", k090507, 6,
+                     "09\xe6\x99\x82"
+                     "05"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UserTimeText, NullRecordGivesPictureLengthPlusOne) {
+  TX::CStringT text("untouched");
+  EXPECT_EQ(mevhelp::utils::user_time_text(L"h:mm:ss tt", L"AM", L"PM", nullptr, text), 11);
+  EXPECT_EQ(mevhelp::utils::user_time_text(std::wstring(99, L'h'), L"AM", L"PM", nullptr, text),
+            100);
+  EXPECT_EQ(mevhelp::utils::user_time_text(std::wstring(100, L'h'), L"AM", L"PM", nullptr, text),
+            0);
+  EXPECT_EQ(text, "untouched");
+}
+
+// GetszTimeFormat and SystemTimeToStrHour on the pictures of installed locales.
+struct LocaleCase {
+  const char* locale;
+  int picture_result;  // GetszTimeFormat with a null record
+  SYSTEMTIME st;
+  int time_result;
+  const char* time_text;  // GetszTimeFormat's text
+  const char* hour_text;  // SystemTimeToStrHour's text
+};
+
+std::ostream& operator<<(std::ostream& os, const LocaleCase& c) {
+  return os << c.locale << ' ' << c.st;
+}
+
+class LocaleTimeTest : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleTimeTest, UsesTheUserTimePicture) {
+  const LocaleCase& c = GetParam();
+  time_test::ScopedTimeLocale locale(c.locale);
+  ASSERT_TRUE(locale.ok()) << c.locale << " is not installed (package locales-all)";
+
+  TX::CStringT text("untouched");
+  EXPECT_EQ(GetszTimeFormat(nullptr, text), c.picture_result);
+  EXPECT_EQ(text, "untouched");
+
+  SYSTEMTIME st = c.st;
+  EXPECT_EQ(GetszTimeFormat(&st, text), c.time_result);
+  EXPECT_EQ(text, c.time_text);
+
+  SystemTimeToStrHour(st, text);
+  EXPECT_EQ(text, c.hour_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, LocaleTimeTest,
+    testing::Values(LocaleCase{"C", 9, k090507, 6, "09:05", "05/01/2013 09:05"},
+                    LocaleCase{"en_US.UTF-8", 12, k090507, 9, "09:05 AM", "05/01/2013 09:05 AM"},
+                    LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 0, 0, 0), 9, "12:00 AM",
+                               "05/01/2013 12:00 AM"},
+                    LocaleCase{"en_US.UTF-8", 12, k130507, 9, "01:05 PM", "05/01/2013 01:05 PM"},
+                    LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 24, 0, 0), 0, "",
+                               "05/01/2013 "},
+                    LocaleCase{"de_DE.UTF-8", 9, k130507, 6, "13:05", "05/01/2013 13:05"},
+                    LocaleCase{"de_DE.UTF-8", 9, make_time(12345, 5, 1, 9, 5, 59), 6, "09:05",
+                               "05/01/12345 09:05"},
+                    LocaleCase{"ja_JP.UTF-8", 10, make_time(2013, 5, 1, 21, 5, 7), 7,
+                               "21\xe6\x99\x82"
+                               "05\xe5\x88\x86",
+                               "05/01/2013 21\xe6\x99\x82"
+                               "05\xe5\x88\x86"}));
+
+}  // namespace

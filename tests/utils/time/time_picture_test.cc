@@ -1,0 +1,109 @@
+#include "utils/time/time_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "port/port.h"
+#include <tx/str_convert.h>
+
+namespace {
+
+using mevhelp::utils::ClockTime;
+using mevhelp::utils::format_time_picture;
+
+std::string narrow(const std::wstring& wide) {
+  std::string utf8(wide.size() * 4, '\0');
+  utf8.resize(tx_str_convert(65001, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                             static_cast<int>(wide.size())));
+  return utf8;
+}
+
+std::wstring widen(const std::string& utf8) {
+  std::wstring wide(utf8.size(), L'\0');
+  wide.resize(tx_str_convert(65001, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                             static_cast<int>(utf8.size())));
+  return wide;
+}
+
+struct PictureCase {
+  const char* picture;  // UTF-8
+  ClockTime time;
+  const char* with_seconds;
+  const char* without_seconds;
+};
+
+std::ostream& operator<<(std::ostream& os, const PictureCase& c) {
+  return os << '"' << c.picture << "\" at " << c.time.hour << ':' << c.time.minute << ':'
+            << c.time.second;
+}
+
+class FormatTimePictureTest : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(FormatTimePictureTest, WritesTheElements) {
+  const PictureCase& c = GetParam();
+  const std::wstring picture = widen(c.picture);
+  EXPECT_EQ(narrow(format_time_picture(picture, c.time, L"AM", L"PM", false)), c.with_seconds);
+  EXPECT_EQ(narrow(format_time_picture(picture, c.time, L"AM", L"PM", true)), c.without_seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, FormatTimePictureTest,
+    testing::Values(
+        PictureCase{"h:mm:ss tt", {9, 5, 7}, "9:05:07 AM", "9:05 AM"},
+        PictureCase{"hh:mm:ss tt", {9, 5, 7}, "09:05:07 AM", "09:05 AM"},
+        PictureCase{"h:mm:ss tt", {0, 0, 0}, "12:00:00 AM", "12:00 AM"},
+        PictureCase{"h:mm:ss tt", {12, 30, 0}, "12:30:00 PM", "12:30 PM"},
+        PictureCase{"h:mm:ss tt", {23, 59, 59}, "11:59:59 PM", "11:59 PM"},
+        PictureCase{"H:m:s", {9, 5, 7}, "9:5:7", "9:5"},
+        PictureCase{"HH:mm:ss", {0, 0, 0}, "00:00:00", "00:00"},
+        PictureCase{"HH:mm:ss", {23, 59, 59}, "23:59:59", "23:59"},
+        PictureCase{"HHH.mmm.sss", {9, 5, 7}, "09.05.07", "09.05"},
+        PictureCase{"t h:mm", {13, 5, 7}, "P 1:05", "P 1:05"},
+        PictureCase{"tt h:mm:ss", {1, 5, 7}, "AM 1:05:07", "AM 1:05"},
+        PictureCase{"H'h'mm'm'ss's'", {9, 5, 7}, "9h05m07s", "9h05m"},
+        PictureCase{"HH'h 'mm'm 'ss's'", {9, 5, 7}, "09h 05m 07s", "09h 05m"},
+        PictureCase{"mm'm 'ss's 'tt", {9, 5, 7}, "05m 07s AM", "05m AM"},
+        PictureCase{"HH時mm分ss秒", {9, 5, 7}, "09時05分07秒", "09時05分"},
+        PictureCase{"ss:mm", {9, 5, 7}, "07:05", "05"},
+        PictureCase{"ss mm", {9, 5, 7}, "07 05", "05"},
+        PictureCase{
+            "'at' HH:mm:ss' o''clock'", {9, 5, 7}, "at 09:05:07 o'clock", "at 09:05 o'clock"},
+        PictureCase{"HH''mm", {9, 5, 7}, "09'05", "09'05"},
+        PictureCase{
+            "HH:mm 'unterminated h", {9, 5, 7}, "09:05 unterminated h", "09:05 unterminated h"},
+        PictureCase{"", {9, 5, 7}, "", ""}, PictureCase{"ss", {9, 5, 7}, "07", ""}),
+    [](const auto& info) { return "case_" + std::to_string(info.index); });
+
+TEST(FormatTimePicture, UsesTheGivenDesignators) {
+  EXPECT_EQ(format_time_picture(L"tt|t h", {9, 0, 0}, L"vorm.", L"nachm.", false), L"vorm.|v 9");
+  EXPECT_EQ(format_time_picture(L"tt|t h", {21, 0, 0}, L"vorm.", L"nachm.", false), L"nachm.|n 9");
+  EXPECT_EQ(format_time_picture(L"H:mm tt", {21, 0, 0}, L"", L"", false), L"21:00 ");
+}
+
+struct StrftimeCase {
+  const char* format;
+  const wchar_t* picture;
+};
+
+std::ostream& operator<<(std::ostream& os, const StrftimeCase& c) { return os << c.format; }
+
+class TimePictureFromStrftimeTest : public testing::TestWithParam<StrftimeCase> {};
+
+TEST_P(TimePictureFromStrftimeTest, TurnsConversionsIntoElements) {
+  EXPECT_EQ(mevhelp::port::time_picture_from_strftime(GetParam().format), GetParam().picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, TimePictureFromStrftimeTest,
+    testing::Values(StrftimeCase{"%H:%M:%S", L"HH:mm:ss"}, StrftimeCase{"%T", L"HH:mm:ss"},
+                    StrftimeCase{"%r", L"hh:mm:ss tt"}, StrftimeCase{"%I:%M:%S %p", L"hh:mm:ss tt"},
+                    StrftimeCase{"%l:%M %P", L"h:mm tt"}, StrftimeCase{"%k.%M", L"H.mm"},
+                    StrftimeCase{"%-I:%M %p", L"h:mm tt"}, StrftimeCase{"%-H:%M", L"H:mm"},
+                    StrftimeCase{"%_H:%02M", L"HH:mm"}, StrftimeCase{"%OH:%EM", L"HH:mm"},
+                    StrftimeCase{"%Z %I:%M:%S %p", L"hh:mm:ss tt"},
+                    StrftimeCase{"%H h %M", L"HH' h 'mm"}, StrftimeCase{"%H%%", L"HH%"},
+                    StrftimeCase{"it's %H", L"'it''s 'HH"},
+                    StrftimeCase{"%H時%M分%S秒", L"HH時mm分ss秒"}));
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "mevhelp/caltime.h"
+
+#include <cstdint>
+
+#include "port/port.h"
+#include "utils/time/civil_days.h"
+
+using mevhelp::utils::days_from_civil;
+using mevhelp::utils::days_in_month;
+
+long long ConvertSystemTimeToTime(const SYSTEMTIME& st) {
+  // The checks and their order are those of a Gregorian date: day, month, year, then whether
+  // the day exists in that month.
+  if (st.wDay < 1 || st.wDay > 31) return 0;
+  if (st.wMonth < 1 || st.wMonth > 12) return 0;
+  if (st.wYear < 1400 || st.wYear > 10000) return 0;
+  if (st.wDay > days_in_month(st.wYear, st.wMonth)) return 0;
+  const std::int64_t days = days_from_civil(st.wYear, st.wMonth, st.wDay);
+  const std::int64_t ms = days * 86'400'000 + std::int64_t{st.wHour} * 3'600'000 +
+                          std::int64_t{st.wMinute} * 60'000 + std::int64_t{st.wSecond} * 1'000 +
+                          st.wMilliseconds;
+  return ms / 1000;  // truncation toward zero
+}
+
+void ConvertTimeToSysTime(long long t, SYSTEMTIME* st, bool local) {
+  if (st == nullptr) return;
+  *st = SYSTEMTIME{};
+  if (t == 0) t = mevhelp::port::now_seconds();
+  mevhelp::port::CivilTime civil;
+  const bool ok =
+      local ? mevhelp::port::local_breakdown(t, &civil) : mevhelp::port::utc_breakdown(t, &civil);
+  if (!ok || civil.year < 0 || civil.year > 0xFFFF) return;
+  st->wYear = static_cast<std::uint16_t>(civil.year);
+  st->wMonth = static_cast<std::uint16_t>(civil.month);
+  st->wDay = static_cast<std::uint16_t>(civil.day);
+  st->wHour = static_cast<std::uint16_t>(civil.hour);
+  st->wMinute = static_cast<std::uint16_t>(civil.minute);
+  st->wSecond = static_cast<std::uint16_t>(civil.second);
+}
+
+long long systime2gmt(SYSTEMTIME* st, long offset) {
+  if (st == nullptr) return 0;
+  // Months carry into years as a local-time conversion normalises them: month 0 is December of
+  // the year before, month 13 January of the next.
+  const std::int64_t month_index = std::int64_t{st->wMonth} - 1;
+  const std::int64_t year = std::int64_t{st->wYear} + (month_index >= 0 ? month_index / 12 : -1);
+  const int month = static_cast<int>(month_index >= 0 ? month_index % 12 : 11) + 1;
+  const std::int64_t days = days_from_civil(year, month, st->wDay);
+  return days * 86'400 + std::int64_t{st->wHour} * 3'600 + std::int64_t{st->wMinute} * 60 +
+         st->wSecond - static_cast<std::int64_t>(offset);
+}
+
+unsigned long get_tickcount() { return mevhelp::port::tick_count(); }

@@ -1,9 +1,0 @@
-#include "mevhelp/version.h"
-
-#include "utils/version_cache.h"
-
-TX::CStringT LumGetVersion(bool hostProgram) {
-  return mevhelp::utils::process_version_cache().get(hostProgram);
-}
-
-TX::CStringT LumGetFullVersionString() { return "zvd-" + LumGetVersion(false); }
