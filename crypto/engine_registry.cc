@@ -1,12 +1,14 @@
 #include "crypto/engine_registry.h"
 
+#include "common/no_destructor.h"
+
 namespace mevhelp::crypto {
 
 std::map<int, IKrCrypto*>& engine_registry() {
   // Never destroyed: engines still registered when the library unloads are neither
   // uninitialised nor released (the engine library may already be gone), and they stay
   // reachable rather than orphaned by a destroyed map.
-  static auto* registry = new std::map<int, IKrCrypto*>;
+  static common::NoDestructor<std::map<int, IKrCrypto*>> registry;
   return *registry;
 }
 

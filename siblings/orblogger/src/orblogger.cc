@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "common/no_destructor.h"
 #include "default_sinks.h"
 #include <tx/str_convert.h>
 
@@ -28,7 +29,7 @@ struct HostSink {
 };
 
 HostSink& host_sink() {
-  static HostSink* sink = new HostSink;  // outlives every static that may log at exit
+  static mevhelp::common::NoDestructor<HostSink> sink;  // outlives every static that may log at exit
   return *sink;
 }
 
@@ -38,7 +39,7 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* r = new Registry;
+  static mevhelp::common::NoDestructor<Registry> r;
   return *r;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/no_destructor.h"
 #include "wakeup.h"
 
 namespace tidepump {
@@ -30,7 +31,7 @@ class Registry {
  public:
   // Never destroyed: loops may still be reached while the process exits.
   static Registry& instance() {
-    static Registry* registry = new Registry;
+    static mevhelp::common::NoDestructor<Registry> registry;
     return *registry;
   }
 
