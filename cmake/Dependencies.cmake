@@ -1,6 +1,12 @@
-# Everything the library and its siblings stand on; all of it comes from Debian 12 packages
-# (see scripts/deps.sh).
+# Everything the library and its siblings stand on. On Linux all of it comes from Debian 12
+# packages (see scripts/deps.sh); the Windows build takes what mingw-w64 lacks from elsewhere
+# (cmake/WindowsDependencies.cmake).
 find_package(Threads REQUIRED)
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsDependencies.cmake)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS date_time)
 find_package(EXPAT REQUIRED)

@@ -1,0 +1,29 @@
+# Cross-compiles for 32-bit Windows with mingw-w64 (i686, POSIX thread model) and runs the
+# results under Wine. A client project that links the installed Windows package uses this same
+# file: cmake -DCMAKE_TOOLCHAIN_FILE=<prefix>/share/mevhelp/toolchains/i686-w64-mingw32.cmake
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+
+set(triple i686-w64-mingw32)
+# The -posix compilers: the unsuffixed names may be the win32 thread model, which has no
+# std::mutex or std::thread.
+set(CMAKE_C_COMPILER ${triple}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
+set(CMAKE_RC_COMPILER ${triple}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C and C++ runtimes (libgcc, libstdc++, winpthread) are linked statically, so a binary
+# needs no runtime DLL beside it (without this it exits silently when winpthread is missing).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+
+find_program(MEVHELP_WINE wine)
+if(MEVHELP_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MEVHELP_WINE})
+endif()

@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs a Windows program of a mevhelp build under Wine, in the build's own Wine prefix:
+#   wine-env.sh BUILD_DIR PROGRAM ARGS...   runs PROGRAM (DLLs are found in BUILD_DIR/bin)
+#   wine-env.sh BUILD_DIR --start           makes the prefix if needed, starts a persistent server
+#   wine-env.sh BUILD_DIR --stop            stops that server
+set -eu
+build=$1
+shift
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer prompts
+export WINEPATH="Z:$build/bin"
+case "${1:-}" in
+  --start)
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      wineboot -i </dev/null >/dev/null 2>&1 || true
+      wineserver -w </dev/null >/dev/null 2>&1
+    fi
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+    ;;
+  --stop)
+    wineserver -k 2>/dev/null || true
+    ;;
+  *)
+    exec wine "$@"
+    ;;
+esac
