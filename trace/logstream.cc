@@ -87,7 +87,7 @@ logstream<CharT>::logstream(const char* file, int line, const char* function, in
     : std::basic_ostream<CharT>(&buffer_),
       level_(level),
       prefix_(prefix),
-      file_(file != nullptr ? file : ""),
+      file_(file_base_name(file)),
       line_(line),
       function_(function != nullptr ? function : "") {
   if (prefix_ != nullptr) {

@@ -35,6 +35,7 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   // Marks a stream whose call site has already asked the debug gate (see MEV_LOG).
   struct gate_passed_t {};
 
+  // `file` may be a path: the line carries its base name (what follows the last '/' or '\\').
   logstream(const char* file, int line, const char* function, int level,
             const CharT* prefix = nullptr);
   logstream(const char* file, int line, const char* function, int level, const CharT* prefix,
@@ -43,28 +44,32 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   logstream& operator=(const logstream&) = delete;
   ~logstream() override;
 
-  // Insertion as in the standard stream. Narrow text written into a wide stream is UTF-8 and
-  // is converted; a null narrow pointer writes nothing.
+  // Insertion as in the standard stream, into a named stream or a temporary one. Narrow text
+  // written into a wide stream is UTF-8 and is converted; a null narrow pointer writes nothing
+  // (in both widths, so that the rest of the line is kept).
   template <class T>
-  logstream& operator<<(const T& value) {
-    if constexpr (std::is_same_v<CharT, wchar_t> &&
-                  std::is_convertible_v<const T&, std::string_view>) {
-      if constexpr (std::is_pointer_v<T>) {
-        if (value == nullptr) return *this;
-      }
-      write_narrow(std::string_view(value));
-    } else {
-      static_cast<std::basic_ostream<CharT>&>(*this) << value;
-    }
+  logstream& operator<<(const T& value) & {
+    insert(value);
     return *this;
   }
-  logstream& operator<<(std::basic_ostream<CharT>& (*manipulator)(std::basic_ostream<CharT>&)) {
+  // A temporary takes its first insertion here: a non-member, so that it is preferred over
+  // the standard library's insertion into any rvalue stream.
+  template <class T>
+  friend logstream& operator<<(logstream&& out, const T& value) {
+    out.insert(value);
+    return out;
+  }
+  logstream& operator<<(std::basic_ostream<CharT>& (*manipulator)(std::basic_ostream<CharT>&)) & {
     manipulator(*this);
     return *this;
   }
+  friend logstream& operator<<(
+      logstream&& out, std::basic_ostream<CharT>& (*manipulator)(std::basic_ostream<CharT>&)) {
+    manipulator(out);
+    return out;
+  }
 
-  // The stream as an lvalue: insertion into a temporary stream would otherwise also match the
-  // standard library's rvalue-stream insertion.
+  // The stream as an lvalue (insertion works on temporaries too; kept for existing callers).
   logstream& self() { return *this; }
 
   // The logger handle of this stream's width, made on first use; every call puts the logger's
@@ -75,6 +80,18 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   static bool wants(int level);
 
  private:
+  template <class T>
+  void insert(const T& value) {
+    if constexpr (std::is_pointer_v<T> && std::is_convertible_v<const T&, std::string_view>) {
+      if (value == nullptr) return;
+    }
+    if constexpr (std::is_same_v<CharT, wchar_t> &&
+                  std::is_convertible_v<const T&, std::string_view>) {
+      write_narrow(std::string_view(value));
+    } else {
+      static_cast<std::basic_ostream<CharT>&>(*this) << value;
+    }
+  }
   void write_narrow(std::string_view utf8);
 
   std::basic_stringbuf<CharT> buffer_;
@@ -90,9 +107,12 @@ extern template class logstream<char>;
 extern template class logstream<wchar_t>;
 
 // Writes one error line "@assert: FILE(LINE):  FUNCTION, ASSERT(EXPRESSION) failed!" and
-// returns; the caller goes on.
+// returns; the caller goes on. FILE is the base name of `file`, as in every log line.
 MEVHELP_API void assert_report(const char* file, int line, const char* function,
                                const char* expression);
+
+// The base name of a path: what follows its last '/' or '\\' (all of it when there is none).
+MEVHELP_API const char* file_base_name(const char* path);
 
 // The qualified name of a function ("http_session_mgr::add_session") taken from the
 // compiler's full signature text.
@@ -106,27 +126,28 @@ MEVHELP_API std::string function_name_from_signature(const char* signature);
 #define MEV_FUNCTION_SIGNATURE __PRETTY_FUNCTION__
 #endif
 
-// A log line at `level` from the current function; `fn` names the function explicitly.
-#define MEV_LOG_AS(level, fn)                                              \
-  if (!::mevhelp::logstream<char>::wants(level)) {                         \
-  } else                                                                   \
-    ::mevhelp::logstream<char>(__FILE__, __LINE__, fn, level, nullptr,     \
-                               ::mevhelp::logstream<char>::gate_passed_t{}) \
-        .self()
-#define MEV_WLOG_AS(level, fn)                                                   \
-  if (!::mevhelp::logstream<wchar_t>::wants(level)) {                            \
-  } else                                                                         \
-    ::mevhelp::logstream<wchar_t>(__FILE__, __LINE__, fn, level, nullptr,        \
-                                  ::mevhelp::logstream<wchar_t>::gate_passed_t{}) \
-        .self()
+// A log line at `level` from the current function; `fn` names the function explicitly, and
+// MEV_LOG_AT also the file the line is said to come from.
+#define MEV_LOG_AT(file, level, fn)                                \
+  if (!::mevhelp::logstream<char>::wants(level)) {                 \
+  } else                                                           \
+    ::mevhelp::logstream<char>(file, __LINE__, fn, level, nullptr, \
+                               ::mevhelp::logstream<char>::gate_passed_t{})
+#define MEV_WLOG_AT(file, level, fn)                                  \
+  if (!::mevhelp::logstream<wchar_t>::wants(level)) {                 \
+  } else                                                              \
+    ::mevhelp::logstream<wchar_t>(file, __LINE__, fn, level, nullptr, \
+                                  ::mevhelp::logstream<wchar_t>::gate_passed_t{})
+#define MEV_LOG_AS(level, fn) MEV_LOG_AT(__FILE__, level, fn)
+#define MEV_WLOG_AS(level, fn) MEV_WLOG_AT(__FILE__, level, fn)
 #define MEV_LOG(level) \
   MEV_LOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
 #define MEV_WLOG(level) \
   MEV_WLOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
 
 // An assertion report on `expr` when it is false; `fn` names the function explicitly.
-#define MEV_ASSERT_AS(expr, fn)                                 \
-  do {                                                          \
+#define MEV_ASSERT_AS(expr, fn)                                           \
+  do {                                                                    \
     if (!(expr)) ::mevhelp::assert_report(__FILE__, __LINE__, fn, #expr); \
   } while (0)
 #define MEV_ASSERT(expr) \

@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(AssertReport, WritesOneErrorLineAndReturns) {
+TEST(AssertReport, WritesOneErrorLineWithTheFilesBaseNameAndReturns) {
   fakes::OrbLog& log = fakes::OrbLog::instance();
   log.reset();
   log.debug_enabled = false;  // errors never ask the gate
@@ -14,11 +14,11 @@ TEST(AssertReport, WritesOneErrorLineAndReturns) {
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].message,
-            "@assert: /src/http/httputilx.cc(563):  invoke2, ASSERT(mainthread != "
+            "@assert: httputilx.cc(563):  invoke2, ASSERT(mainthread != "
             "tidepump::thread_id()) failed!");
   EXPECT_EQ(lines[0].orb_level, 2);
   EXPECT_TRUE(lines[0].wide);
-  EXPECT_EQ(lines[0].file, "/src/http/httputilx.cc");
+  EXPECT_EQ(lines[0].file, "httputilx.cc");
   EXPECT_EQ(lines[0].line, 563);
   EXPECT_EQ(lines[0].function, "invoke2");
   const auto calls = log.calls();
@@ -37,8 +37,8 @@ TEST(AssertReport, MacroReportsOnlyFalseExpressionsAndGoesOn) {
   const auto lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(went_on);
-  const std::string expected = std::string("@assert: ") + __FILE__ + "(" + std::to_string(line) +
-                               "):  checker, ASSERT(value != 3) failed!";
+  const std::string expected = std::string("@assert: assert_report_test.cc(") +
+                               std::to_string(line) + "):  checker, ASSERT(value != 3) failed!";
   EXPECT_EQ(lines[0].message, expected);
 }
 

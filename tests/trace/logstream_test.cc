@@ -82,13 +82,25 @@ TEST_F(LogstreamTest, HandleIsMadeOnceWithTheLibraryLoggerName) {
   }
 }
 
-TEST_F(LogstreamTest, KeepsTheCallersLocation) {
-  { logstream<char>("http/httputilx.cc", 563, "invoke2", 8).self() << "x"; }
-  const auto line = log().lines().at(0);
-  EXPECT_EQ(line.file, "http/httputilx.cc");
-  EXPECT_EQ(line.line, 563);
-  EXPECT_EQ(line.function, "invoke2");
-  EXPECT_EQ(line.logger, fakes::fake_logger_handle());
+TEST_F(LogstreamTest, KeepsTheCallersLocationWithTheFilesBaseName) {
+  struct Case {
+    const char* file;
+    const char* logged;
+  } cases[] = {{"/home/build/mevhelp/http/entry_points.cc", "entry_points.cc"},
+               {"http/httputilx.cc", "httputilx.cc"},
+               {"C:\\src\\mevhelp\\trace\\logstream.cc", "logstream.cc"},
+               {"httputilx", "httputilx"},
+               {"dir/", ""},
+               {nullptr, ""}};
+  for (const Case& c : cases) {
+    log().reset();
+    { logstream<char>(c.file, 563, "invoke2", 8) << "x"; }
+    const auto line = log().lines().at(0);
+    EXPECT_EQ(line.file, c.logged) << (c.file != nullptr ? c.file : "null");
+    EXPECT_EQ(line.line, 563);
+    EXPECT_EQ(line.function, "invoke2");
+    EXPECT_EQ(line.logger, fakes::fake_logger_handle());
+  }
 }
 
 struct OwnLocationCase {
@@ -117,8 +129,10 @@ TEST_P(OwnLocation, StreamWithoutLocationReportsItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OwnLocation,
-                         ::testing::Values(OwnLocationCase{8, 480, 459}, OwnLocationCase{4, 483, 462},
-                                           OwnLocationCase{2, 486, 465}, OwnLocationCase{1, 489, 468},
+                         ::testing::Values(OwnLocationCase{8, 480, 459},
+                                           OwnLocationCase{4, 483, 462},
+                                           OwnLocationCase{2, 486, 465},
+                                           OwnLocationCase{1, 489, 468},
                                            OwnLocationCase{5, 492, 471}));
 
 TEST_F(LogstreamTest, OnlyFileOrOnlyFunctionKeepsTheCapturedLocation) {
@@ -177,8 +191,10 @@ TEST_F(LogstreamTest, MacroCapturesLocationAndSkipsUnwantedDebugLines) {
   EXPECT_EQ(lines[0].message, "value 1");
   EXPECT_EQ(lines[0].line, line);
   EXPECT_EQ(lines[0].orb_level, 5);
-  EXPECT_NE(lines[0].file.find("logstream_test.cc"), std::string::npos);
-  EXPECT_EQ(lines[0].function, "{anonymous}::LogstreamTest_MacroCapturesLocationAndSkipsUnwantedDebugLines_Test::TestBody");
+  EXPECT_EQ(lines[0].file, "logstream_test.cc");
+  EXPECT_EQ(
+      lines[0].function,
+      "{anonymous}::LogstreamTest_MacroCapturesLocationAndSkipsUnwantedDebugLines_Test::TestBody");
   EXPECT_EQ(lines[1].message, "wide narrow");
   EXPECT_EQ(lines[1].function, "custom::name");
   // One question for the gate and one level reset per getter call, as without the macro.
@@ -186,15 +202,47 @@ TEST_F(LogstreamTest, MacroCapturesLocationAndSkipsUnwantedDebugLines) {
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "isDebugEnabled"), 2);
 }
 
+TEST_F(LogstreamTest, NullNarrowTextWritesNothingAndKeepsTheRestOfTheLine) {
+  const char* null_text = nullptr;
+  char* null_mutable = nullptr;
+  { logstream<char>("f", 1, "g", 8) << "a" << null_text << "b" << null_mutable << 7; }
+  { logstream<wchar_t>("f", 1, "g", 8) << L"a" << null_text << L"b" << null_mutable << 7; }
+  const auto lines = log().lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].message, "ab7");
+  EXPECT_EQ(lines[1].message, "ab7");
+}
+
+TEST_F(LogstreamTest, TemporaryStreamsTakeEveryInsertion) {
+  logstream<char>("f", 1, "g", 8) << "x";
+  logstream<char>("f", 2, "g", 8) << std::string("s") << 1 << std::flush << 'c';
+  logstream<wchar_t>("f", 3, "g", 8) << L"w" << "n" << 2.5 << std::flush;
+  const auto lines = log().lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].message, "x");
+  EXPECT_EQ(lines[1].message, "s1c");
+  EXPECT_EQ(lines[2].message, "wn2.5");
+}
+
 TEST_F(LogstreamTest, MacroBindsLikeOneStatement) {
   log().debug_enabled = true;
   bool took_else = false;
   if (false)
     MEV_LOG(8) << "never";  // NOLINT
-  else  // NOLINT
+  else                      // NOLINT
     took_else = true;
   EXPECT_TRUE(took_else);
   EXPECT_TRUE(log().lines().empty());
+}
+
+TEST_F(LogstreamTest, MacroWithAFileNameUsesIt) {
+  MEV_LOG_AT("httputilx", 8, "invoke2") << "url is empty!";
+  MEV_WLOG_AT("httputilx", 8, "get_complete_proc") << L"w";
+  const auto lines = log().lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].file, "httputilx");
+  EXPECT_EQ(lines[0].function, "invoke2");
+  EXPECT_EQ(lines[1].file, "httputilx");
 }
 
 }  // namespace
