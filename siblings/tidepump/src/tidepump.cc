@@ -91,7 +91,18 @@ std::uint32_t thread_id() {
   return id;
 }
 
+namespace {
+
+// Unhooks the loop of a thread that ends while hooked, so that nothing can be queued for a
+// thread that will never run it, and what was queued is destroyed rather than kept forever.
+struct UnhookAtThreadEnd {
+  ~UnhookAtThreadEnd() { unhook_message_loop(); }
+};
+
+}  // namespace
+
 loop_id hook_message_loop(std::function<void()> callback) {
+  static thread_local UnhookAtThreadEnd unhook_at_end;
   const std::uint32_t me = thread_id();
   std::shared_ptr<Loop> loop = Registry::instance().hook(me);
   {

@@ -76,6 +76,22 @@ TEST(Tidepump, CallableForAnUnhookedThreadIsDestroyedAndRefused) {
   EXPECT_EQ(count.use_count(), 1);
 }
 
+TEST(Tidepump, ThreadThatEndsHookedIsUnhookedAndItsQueueDestroyed) {
+  auto count = std::make_shared<int>(0);
+  std::atomic<std::uint32_t> ended{0};
+  std::thread([&] {
+    const tidepump::loop_id me = tidepump::hook_message_loop([t = Tracked(count)] {});
+    EXPECT_TRUE(tidepump::run_on_thread(
+        me, [t = Tracked(count)] {}, 0));
+    EXPECT_EQ(count.use_count(), 3);
+    ended = me.thread;
+  }).join();
+  EXPECT_EQ(count.use_count(), 1);  // the queued callable and the hook callback are gone
+  EXPECT_FALSE(tidepump::run_on_thread(
+      ended.load(), [t = Tracked(count)] {}, 0));
+  EXPECT_EQ(count.use_count(), 1);
+}
+
 TEST(Tidepump, UnhookDropsWhatIsStillQueued) {
   auto count = std::make_shared<int>(0);
   const tidepump::loop_id me = tidepump::hook_message_loop({});

@@ -35,7 +35,8 @@ struct loop_id {
 std::uint32_t thread_id();
 
 // Hooks the calling thread's loop (hooking again keeps the queue and replaces the callback).
-// `callback`, when not empty, runs on this thread after every callable the loop runs.
+// `callback`, when not empty, runs on this thread after every callable the loop runs. A thread
+// that ends while hooked is unhooked then, as by unhook_message_loop.
 loop_id hook_message_loop(std::function<void()> callback);
 
 // Unhooks the calling thread's loop; callables still queued are destroyed without running.
