@@ -20,11 +20,11 @@
 #ifndef MEVHTTP_MEVHTTP_H_
 #define MEVHTTP_MEVHTTP_H_
 
+#include <mevhttp/guid.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-
-#include <mevhttp/guid.h>
 
 #if defined(_WIN32)
 #define MEVHTTP_CALL __stdcall
@@ -57,6 +57,11 @@ struct mevIUnknown {
   virtual mevHRESULT MEVHTTP_CALL QueryInterface2(const mevGUID& iid, void** out) = 0;  // 1
   virtual std::uint32_t MEVHTTP_CALL AddRef() = 0;                                      // 2
   virtual std::uint32_t MEVHTTP_CALL Release() = 0;                                     // 3
+
+ protected:
+  // Every interface's destructor is protected and not virtual (the slots stay as they are):
+  // objects end through Release, never through delete on an interface pointer.
+  ~mevIUnknown() = default;
 };
 
 // A byte buffer: a request body on the way out, the received bytes on the way in.
@@ -69,6 +74,9 @@ struct mevIHttpBody : mevIUnknown {
   virtual mevHRESULT MEVHTTP_CALL GetData(const void** data, std::uint32_t* size) = 0;
   // 7: replaces the bytes with a copy of `size` bytes from `data` (null only with size 0).
   virtual mevHRESULT MEVHTTP_CALL SetData(const void* data, std::uint32_t size) = 0;
+
+ protected:
+  ~mevIHttpBody() = default;
 };
 
 // The event sink a host subscribes. Events run on the component's event thread, one at a time.
@@ -80,6 +88,9 @@ struct mevIHttpClientEvent : mevIUnknown {
   // 5: reserved for further events; the component does not raise it.
   virtual mevHRESULT MEVHTTP_CALL OnEvent(mevHANDLE handle, std::uint32_t kind, std::uint32_t a,
                                           std::uint32_t b, void* data) = 0;
+
+ protected:
+  ~mevIHttpClientEvent() = default;
 };
 
 struct mevIEventPoint;
@@ -90,6 +101,9 @@ struct mevIEventContainer : mevIUnknown {
   virtual mevHRESULT MEVHTTP_CALL EnumEventPoints(void** out) = 0;
   // 5: the event point of the event interface `iid` (kClientEventId), with one reference.
   virtual mevHRESULT MEVHTTP_CALL FindEventPoint(const mevGUID& iid, mevIEventPoint** out) = 0;
+
+ protected:
+  ~mevIEventContainer() = default;
 };
 
 struct mevIEventPoint : mevIUnknown {
@@ -104,6 +118,9 @@ struct mevIEventPoint : mevIUnknown {
   // 8: ends the subscription `cookie` (mevE_NOCONNECTION when there is none). No event
   // reaches the sink once this has returned, unless one was already being delivered.
   virtual mevHRESULT MEVHTTP_CALL Unsubscribe(std::uint32_t cookie) = 0;
+
+ protected:
+  ~mevIEventPoint() = default;
 };
 
 struct mevIHttpClient : mevIUnknown {
@@ -129,6 +146,9 @@ struct mevIHttpClient : mevIUnknown {
   // 8: ends a request and releases what it held. A finished request holds nothing any more
   // (mevS_FALSE); one under way is stopped and gets its OnReceive with error 42.
   virtual mevHRESULT MEVHTTP_CALL CloseRequest(mevHANDLE handle) = 0;
+
+ protected:
+  ~mevIHttpClient() = default;
 };
 
 // The client object for class kClientClassId and interface kClientInterfaceId (or
