@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -20,18 +21,20 @@ bool is_token(std::string_view s) {
   return true;
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!line.empty()) lines.emplace_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
+// The ids, parsed once.
+struct Ids {
+  mevGUID unknown = guid(kUnknownId);
+  mevGUID factory = guid(kClassFactoryId);
+  mevGUID client = guid(kClientInterfaceId);
+  mevGUID client_class = guid(kClientClassId);
+  mevGUID body = guid(kBodyInterfaceId);
+  mevGUID container = guid(kEventContainerId);
+};
+const Ids& ids() {
+  static const Ids parsed;
+  return parsed;
 }
+
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -51,16 +54,16 @@ Client::~Client() = default;
 
 mevHRESULT Client::QueryInterface(const mevGUID& iid, void** out) {
   if (out == nullptr) return mevE_POINTER;
-  if (iid == guid(kUnknownId) || iid == guid(kClassFactoryId) || iid == guid(kClientInterfaceId)) {
+  if (iid == ids().unknown || iid == ids().factory || iid == ids().client) {
     AddRef();
     *out = static_cast<mevIHttpClient*>(this);
     return mevS_OK;
   }
-  if (iid == guid(kBodyInterfaceId)) {
+  if (iid == ids().body) {
     *out = static_cast<mevIHttpBody*>(new Body);
     return mevS_OK;
   }
-  if (iid == guid(kEventContainerId)) {
+  if (iid == ids().container) {
     events_.container().AddRef();
     *out = static_cast<mevIEventContainer*>(&events_.container());
     return mevS_OK;
@@ -78,7 +81,7 @@ mevHRESULT Client::SendRequest(const char* url, const char* method, const char* 
   auto r = std::make_unique<Request>();
   r->url = url;
   r->method = method;
-  if (headers != nullptr) r->header_lines = split_lines(headers);
+  if (headers != nullptr) r->headers_text = headers;
   if (body != nullptr) {
     const void* data = nullptr;
     std::uint32_t size = 0;
@@ -89,6 +92,8 @@ mevHRESULT Client::SendRequest(const char* url, const char* method, const char* 
   r->ca_dir = environment("SSL_CERT_DIR");
   r->timeout_unit = std::chrono::milliseconds(timeout_unit_ms.load());
   r->body_limit = body_limit.load();
+  r->keepalive.idle = std::chrono::seconds(keepalive_idle_s.load());
+  r->keepalive.interval = std::chrono::seconds(keepalive_interval_s.load());
   *handle = worker_.start(std::move(r));
   return mevS_OK;
 }
@@ -118,16 +123,15 @@ mevHRESULT Client::CloseRequest(mevHANDLE handle) {
 
 extern "C" mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUID* iid,
                                            void* reserved, void** out) {
-  using namespace mevhttp;
+  using mevhttp::detail::ids;
   if (out == nullptr) return mevE_POINTER;
   *out = nullptr;
   if (class_id == nullptr || iid == nullptr || reserved != nullptr) return mevE_INVALIDARG;
-  if (!(*class_id == guid(kClientClassId))) return static_cast<mevHRESULT>(0x80040111u);
-  if (!(*iid == guid(kClientInterfaceId)) && !(*iid == guid(kClassFactoryId)) &&
-      !(*iid == guid(kUnknownId))) {
+  if (!(*class_id == ids().client_class)) return static_cast<mevHRESULT>(0x80040111u);
+  if (!(*iid == ids().client) && !(*iid == ids().factory) && !(*iid == ids().unknown)) {
     return mevE_NOINTERFACE;
   }
-  detail::Client& client = detail::Client::instance();
+  mevhttp::detail::Client& client = mevhttp::detail::Client::instance();
   client.AddRef();
   *out = static_cast<mevIHttpClient*>(&client);
   return mevS_OK;
@@ -140,5 +144,11 @@ void set_timeout_unit(std::chrono::milliseconds unit) {
 }
 
 void set_body_limit(std::size_t bytes) { detail::Client::instance().body_limit = bytes; }
+
+void set_keepalive(std::chrono::seconds idle, std::chrono::seconds interval) {
+  mevhttp::detail::Client& client = mevhttp::detail::Client::instance();
+  client.keepalive_idle_s = std::max<long long>(1, idle.count());
+  client.keepalive_interval_s = std::max<long long>(1, interval.count());
+}
 
 }  // namespace mevhttp

@@ -28,6 +28,8 @@ class Client final : public LastingObject<mevIHttpClient> {
 
   std::atomic<long long> timeout_unit_ms{1000};
   std::atomic<std::size_t> body_limit{std::size_t{256} << 20};
+  std::atomic<long long> keepalive_idle_s{60};
+  std::atomic<long long> keepalive_interval_s{10};
 
  private:
   Client();

@@ -56,6 +56,14 @@ mevHRESULT EventPoint::GetContainer(mevIEventContainer** out) {
   return mevS_OK;
 }
 
+namespace {
+
+// Set while this thread raises events: an Unsubscribe from inside one of them cannot wait for
+// the delivery that runs it.
+thread_local bool delivering_here = false;
+
+}  // namespace
+
 mevHRESULT EventPoint::Subscribe(mevIUnknown* sink, std::uint32_t* cookie) {
   if (sink == nullptr || cookie == nullptr) return mevE_POINTER;
   void* events = nullptr;
@@ -63,9 +71,11 @@ mevHRESULT EventPoint::Subscribe(mevIUnknown* sink, std::uint32_t* cookie) {
     *cookie = 0;
     return static_cast<mevHRESULT>(0x80040202u);  // the sink cannot take these events
   }
+  auto subscription = std::make_shared<Subscription>();
+  subscription->sink.reset(static_cast<mevIHttpClientEvent*>(events));
   std::lock_guard lock(mutex_);
   *cookie = next_cookie_++;
-  sinks_.emplace(*cookie, Ref<mevIHttpClientEvent>(static_cast<mevIHttpClientEvent*>(events)));
+  sinks_.emplace(*cookie, std::move(subscription));
   return mevS_OK;
 }
 
@@ -75,32 +85,41 @@ mevHRESULT EventPoint::EnumSubscriptions(void** out) {
 }
 
 mevHRESULT EventPoint::Unsubscribe(std::uint32_t cookie) {
-  Ref<mevIHttpClientEvent> sink;  // given back outside the lock
+  std::shared_ptr<Subscription> ended;  // its reference to the sink is given back unlocked
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     auto it = sinks_.find(cookie);
     if (it == sinks_.end()) return mevE_NOCONNECTION;
-    sink = std::move(it->second);
+    ended = std::move(it->second);
     sinks_.erase(it);
+    ended->active = false;
+    if (!delivering_here) delivered_.wait(lock, [&] { return ended->deliveries == 0; });
   }
   return mevS_OK;
 }
 
-void EventPoint::deliver(mevHANDLE handle, std::uint32_t error, mevIHttpBody* body,
-                         std::uint32_t status) {
-  std::vector<Ref<mevIHttpClientEvent>> now;
+void EventPoint::deliver(const std::vector<Event>& events) {
+  std::vector<std::shared_ptr<Subscription>> now;
   {
     std::lock_guard lock(mutex_);
     now.reserve(sinks_.size());
-    for (auto& [cookie, sink] : sinks_) {
-      sink->AddRef();
-      now.emplace_back(sink.get());
+    for (auto& [cookie, subscription] : sinks_) {
+      ++subscription->deliveries;
+      now.push_back(subscription);
     }
   }
-  for (Ref<mevIHttpClientEvent>& sink : now) {
-    sink->OnReceive(handle, error, body, status);
-    sink.reset();
+  delivering_here = true;
+  for (const Event& e : events) {
+    for (const std::shared_ptr<Subscription>& s : now) {
+      if (s->active.load()) s->sink->OnReceive(e.handle, e.error, e.body, e.status);
+    }
   }
+  delivering_here = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<Subscription>& s : now) --s->deliveries;
+  }
+  delivered_.notify_all();
 }
 
 }  // namespace mevhttp::detail

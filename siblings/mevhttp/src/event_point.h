@@ -2,9 +2,13 @@
 #ifndef MEVHTTP_SRC_EVENT_POINT_H_
 #define MEVHTTP_SRC_EVENT_POINT_H_
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "com_object.h"
 
@@ -36,14 +40,29 @@ class EventPoint final : public LastingObject<mevIEventPoint> {
 
   EventContainer& container() { return container_; }
 
-  // Raises OnReceive on every sink subscribed now, outside every lock of the component.
-  void deliver(mevHANDLE handle, std::uint32_t error, mevIHttpBody* body, std::uint32_t status);
+  struct Event {
+    mevHANDLE handle;
+    std::uint32_t error;
+    mevIHttpBody* body;
+    std::uint32_t status;
+  };
+
+  // Raises OnReceive for each event, in order, on every sink subscribed now, outside every
+  // lock of the component. An Unsubscribe on another thread meanwhile waits until this is done.
+  void deliver(const std::vector<Event>& events);
 
  private:
+  struct Subscription {
+    Ref<mevIHttpClientEvent> sink;
+    std::atomic<bool> active{true};  // false once unsubscribed: the sink gets nothing more
+    int deliveries = 0;              // deliveries to it under way (guarded by mutex_)
+  };
+
   EventContainer container_;
   std::mutex mutex_;
+  std::condition_variable delivered_;
   std::uint32_t next_cookie_ = 1;
-  std::map<std::uint32_t, Ref<mevIHttpClientEvent>> sinks_;
+  std::map<std::uint32_t, std::shared_ptr<Subscription>> sinks_;
 };
 
 }  // namespace mevhttp::detail

@@ -1,44 +1,27 @@
 #include "worker.h"
 
-#include <curl/curl.h>
+#include <pthread.h>
 
 #include <algorithm>
+
+#include "transfer.h"
 
 namespace mevhttp::detail {
 namespace {
 
-std::size_t on_write(char* data, std::size_t size, std::size_t count, void* context) {
-  Request& r = *static_cast<Request*>(context);
-  const std::size_t bytes = size * count;
-  if (bytes > r.body_limit - std::min(r.body_limit, r.received.size())) {
-    r.over_limit = true;
-    return 0;  // ends the transfer with CURLE_WRITE_ERROR
-  }
-  r.received.append(data, bytes);
-  return bytes;
-}
+// The longest the worker sleeps without a reason to wake.
+constexpr std::chrono::milliseconds kLongestWait{1000};
 
-// Appends a line to the list; the list stays as it was when memory is short.
-void append_header(HeaderList& list, const char* line) {
-  // libcurl gives back the list's own head, or a new list when there was none.
-  curl_slist* head = curl_slist_append(list.get(), line);
-  if (head != nullptr && !list) list.reset(head);
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
+// Names the calling thread, so that a debugger or a thread list tells the component's threads.
+void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 }  // namespace
 
-Worker::Worker(EventPoint& events) : events_(events), multi_(curl_multi_init()) {
+Worker::Worker(EventPoint& events) : events_(events) {
   // Many requests at once share a bounded set of connections instead of opening one each;
   // the rest wait inside libcurl for a free connection.
-  curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
-  curl_multi_setopt(multi_.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
+  curl_multi_setopt(loop_.multi(), CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
+  curl_multi_setopt(loop_.multi(), CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
   thread_ = std::thread(&Worker::run, this);
   events_thread_ = std::thread(&Worker::deliver_events, this);
 }
@@ -48,14 +31,21 @@ Worker::~Worker() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  curl_multi_wakeup(multi_.get());
+  loop_.wake();
   delivery_ready_.notify_all();
-  thread_.join();
-  events_thread_.join();
+  // The process may end inside a host's callback, on the events thread, which cannot wait for
+  // itself; it never comes back from that call.
+  for (std::thread* t : {&thread_, &events_thread_}) {
+    if (t->get_id() == std::this_thread::get_id()) {
+      t->detach();
+    } else {
+      t->join();
+    }
+  }
   // The transfers still under way leave the multi handle; the members' owners then give back
   // every handle, the multi handle last.
   for (auto& [handle, r] : requests_) {
-    if (r->easy) curl_multi_remove_handle(multi_.get(), r->easy.get());
+    if (r->easy && r->taken) curl_multi_remove_handle(loop_.multi(), r->easy.get());
   }
 }
 
@@ -71,22 +61,27 @@ mevHANDLE Worker::start(std::unique_ptr<Request> request) {
     wake = !wake_pending_;
     wake_pending_ = true;
   }
-  if (wake) curl_multi_wakeup(multi_.get());
+  if (wake) loop_.wake();
   return handle;
 }
 
 bool Worker::set_connect_timeout(mevHANDLE handle, std::uint32_t value) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     auto it = requests_.find(handle);
     if (it == requests_.end() || it->second->finishing) return false;
-    it->second->connect_timeout = value;
-    if (!it->second->timeout_changed) {
-      it->second->timeout_changed = true;
-      changed_.push_back(it->second.get());
+    Request& r = *it->second;
+    r.connect_timeout = value;
+    // A request the worker has not taken yet gets its time-out as it is taken.
+    if (r.taken && !r.timeout_changed) {
+      r.timeout_changed = true;
+      changed_.push_back(&r);
+      wake = !wake_pending_;
+      wake_pending_ = true;
     }
   }
-  curl_multi_wakeup(multi_.get());
+  if (wake) loop_.wake();
   return true;
 }
 
@@ -104,62 +99,71 @@ bool Worker::running(mevHANDLE handle) {
 }
 
 bool Worker::close(mevHANDLE handle) {
+  bool wake;
   {
     std::lock_guard lock(mutex_);
     auto it = requests_.find(handle);
     if (it == requests_.end() || it->second->finishing) return false;
     closing_.push_back(handle);
+    wake = !wake_pending_;
+    wake_pending_ = true;
   }
-  curl_multi_wakeup(multi_.get());
+  if (wake) loop_.wake();
   return true;
 }
 
 void Worker::run() {
-  std::vector<Request*> incoming, changed, closing;
+  name_thread("mevhttp-curl");
+  std::vector<Request*> incoming, closing;
   for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (stop_) return;
-      wake_pending_ = false;
-      incoming.swap(incoming_);
-      // A changed time-out is applied while the lock keeps the value steady; the easy
-      // handles are touched by this thread alone.
-      for (Request* r : changed_) {
-        r->timeout_changed = false;
-        if (r->easy) apply_timeout(*r, r->connect_timeout);
+    if (loop_.wait_and_act(kLongestWait)) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stop_) return;
+        take_work(incoming, closing);
       }
-      changed_.clear();
-      for (mevHANDLE h : closing_) {
-        auto it = requests_.find(h);
-        if (it != requests_.end() && !it->second->finishing) closing.push_back(it->second.get());
+      for (Request* r : incoming) begin(*r);
+      incoming.clear();
+      for (Request* r : closing) {
+        if (r->easy) finish(*r, CURLE_ABORTED_BY_CALLBACK);
       }
-      closing_.clear();
+      closing.clear();
     }
-    for (Request* r : incoming) begin(*r);
-    incoming.clear();
-    for (Request* r : closing) {
-      if (r->easy) finish(*r, CURLE_ABORTED_BY_CALLBACK);
-    }
-    closing.clear();
-
-    int active = 0;
-    curl_multi_perform(multi_.get(), &active);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
+    loop_.for_each_ended([this](CURL* easy, CURLcode result) {
       void* context = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &context);
-      const unsigned error = msg->data.result;
-      finish(*static_cast<Request*>(context), error);
-    }
-    curl_multi_poll(multi_.get(), nullptr, 0, active > 0 ? 100 : 1000, nullptr);
+      curl_easy_getinfo(easy, CURLINFO_PRIVATE, &context);
+      finish(*static_cast<Request*>(context), result);
+    });
+    hand_over_finished();
   }
+}
+
+// Under the mutex. Time-outs are applied while the lock keeps their values steady; the easy
+// handles of taken requests are touched by this thread alone.
+void Worker::take_work(std::vector<Request*>& incoming, std::vector<Request*>& closing) {
+  wake_pending_ = false;
+  incoming.swap(incoming_);
+  for (Request* r : incoming) {
+    r->taken = true;
+    r->pending_timeout = r->connect_timeout;
+  }
+  for (Request* r : changed_) {
+    r->timeout_changed = false;
+    if (r->easy) apply_connect_timeout(*r, r->connect_timeout);
+  }
+  changed_.clear();
+  for (mevHANDLE h : closing_) {
+    auto it = requests_.find(h);
+    if (it != requests_.end() && !it->second->finishing) closing.push_back(it->second.get());
+  }
+  closing_.clear();
 }
 
 void Worker::begin(Request& r) {
   if (!spare_easy_.empty()) {
     r.easy = std::move(spare_easy_.back());
     spare_easy_.pop_back();
+    curl_easy_reset(r.easy.get());
   } else {
     r.easy.reset(curl_easy_init());
   }
@@ -167,86 +171,43 @@ void Worker::begin(Request& r) {
     finish(r, CURLE_OUT_OF_MEMORY);
     return;
   }
-  CURL* e = r.easy.get();
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
-  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_write);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &r);
-  if (!r.ca_file.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, r.ca_file.c_str());
-  if (!r.ca_dir.empty()) curl_easy_setopt(e, CURLOPT_CAPATH, r.ca_dir.c_str());
-
-  bool has_expect = false;
-  for (const std::string& line : r.header_lines) {
-    append_header(r.headers, line.c_str());
-    if (line.size() >= 7 && equals_ignoring_case(std::string_view(line).substr(0, 7), "expect:")) {
-      has_expect = true;
-    }
-  }
-  // No "100 Continue" round trip before a body: the servers answer at once.
-  if (!has_expect) append_header(r.headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers.get());
-
-  if (r.method == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-  } else if (r.method == "GET" && r.body.empty()) {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  } else {
-    if (r.method == "POST" || !r.body.empty()) {
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
-    }
-    if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
-  }
-  {
-    std::lock_guard lock(mutex_);
-    if (r.connect_timeout != 0) apply_timeout(r, r.connect_timeout);
-  }
-  if (curl_multi_add_handle(multi_.get(), e) != CURLM_OK) {
-    curl_easy_reset(e);  // not added: back to the spares as it is
-    spare_easy_.push_back(std::move(r.easy));
-    finish(r, CURLE_FAILED_INIT);
-  }
-}
-
-void Worker::apply_timeout(Request& r, std::uint32_t value) {
-  const long long ms = static_cast<long long>(value) * r.timeout_unit.count();
-  curl_easy_setopt(r.easy.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ms));
-  // A connection that then brings nothing for as long counts as stalled.
-  curl_easy_setopt(r.easy.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(r.easy.get(), CURLOPT_LOW_SPEED_TIME,
-                   static_cast<long>(std::max(1LL, (ms + 999) / 1000)));
-}
-
-void Worker::release_easy(Request& r) {
-  if (r.easy) {
-    curl_multi_remove_handle(multi_.get(), r.easy.get());
-    curl_easy_reset(r.easy.get());
-    spare_easy_.push_back(std::move(r.easy));
-  }
-  r.headers.reset();
+  configure_transfer(r);
+  if (r.pending_timeout != 0) apply_connect_timeout(r, r.pending_timeout);
+  if (curl_multi_add_handle(loop_.multi(), r.easy.get()) != CURLM_OK) finish(r, CURLE_FAILED_INIT);
 }
 
 void Worker::finish(Request& r, unsigned error) {
   long status = 0;
-  if (r.easy) curl_easy_getinfo(r.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-  release_easy(r);
-  Ref<Body> body;
-  if (error == CURLE_OK && !r.received.empty()) body.reset(new Body(std::move(r.received)));
+  if (r.easy) {
+    curl_easy_getinfo(r.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(loop_.multi(), r.easy.get());
+    spare_easy_.push_back(std::move(r.easy));
+  }
+  r.headers.reset();
+  finished_.push_back({&r, error, static_cast<std::uint32_t>(status)});
+}
+
+void Worker::hand_over_finished() {
+  if (finished_.empty()) return;
   bool wake;
   {
     std::lock_guard lock(mutex_);
-    r.finishing = true;
-    std::erase(changed_, &r);
-    wake = deliveries_.empty();  // else the event thread is awake or about to look
-    deliveries_.push_back({&r, error, std::move(body), static_cast<std::uint32_t>(status)});
+    for (const Delivery& d : finished_) {
+      d.request->finishing = true;
+      if (d.request->timeout_changed) std::erase(changed_, d.request);
+    }
+    wake = deliveries_.empty();  // else the events thread is about to look
+    deliveries_.insert(deliveries_.end(), finished_.begin(), finished_.end());
   }
+  finished_.clear();
   if (wake) delivery_ready_.notify_one();
 }
 
 void Worker::deliver_events() {
-  std::deque<Delivery> now;
+  name_thread("mevhttp-events");
+  std::vector<Delivery> now;
+  std::vector<EventPoint::Event> events;
+  std::vector<Ref<Body>> bodies;
   std::vector<std::unique_ptr<Request>> done;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -254,10 +215,16 @@ void Worker::deliver_events() {
     if (stop_) return;
     now.swap(deliveries_);
     lock.unlock();
-    for (Delivery& d : now) {
-      events_.deliver(d.request->handle, d.error, d.body.get(), d.status);
-      d.body.reset();
+    for (const Delivery& d : now) {
+      Request& r = *d.request;
+      Ref<Body> body;
+      if (d.error == CURLE_OK && !r.received.empty()) body.reset(new Body(std::move(r.received)));
+      events.push_back({r.handle, d.error, body.get(), d.status});
+      bodies.push_back(std::move(body));
     }
+    events_.deliver(events);
+    events.clear();
+    bodies.clear();
     lock.lock();
     for (const Delivery& d : now) {
       auto it = requests_.find(d.request->handle);

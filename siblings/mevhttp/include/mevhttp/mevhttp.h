@@ -4,8 +4,19 @@
 // (mevIHttpClientEvent) through the client's event-point container, and starts requests
 // with mevIHttpClient::SendRequest. Every started request ends with exactly one OnReceive
 // on the component's event thread: error 0 and the HTTP status on success; otherwise
-// libcurl's error code (7 refused, 28 timed out, 56 reset, 60 bad peer certificate, 23 body
-// over the limit, 42 ended by the caller...) and no body.
+// libcurl's error code (7 refused, 28 timed out, 55 sending failed, 56 receiving failed or
+// reset, 60 bad peer certificate, 23 body over the limit, 42 ended by the caller...) and no
+// body.
+//
+// Every connection sends TCP keep-alive probes once it has been idle for 60 s, then every
+// 10 s: a peer that answers none of 3 probes, or leaves sent data unacknowledged for
+// 60 + 3 x 10 s, is gone (a dropped link, a dead NAT), and its requests end with error 55 or
+// 56. A live server that is only slow to answer (a long poll) answers the probes and is
+// waited for as long as it takes; a request that must not wait that long is bounded by
+// kOptionConnectTimeout or ended with CloseRequest. set_keepalive changes the two times.
+//
+// The component's threads end when the process's static objects are destroyed; events still
+// queued then are dropped.
 //
 //   mevIHttpClient* client = nullptr;
 //   mevDllGetClassObject(&class_id, &client_id, nullptr, reinterpret_cast<void**>(&client));
@@ -116,7 +127,10 @@ struct mevIEventPoint : mevIUnknown {
   // 7: not offered (mevE_NOTIMPL).
   virtual mevHRESULT MEVHTTP_CALL EnumSubscriptions(void** out) = 0;
   // 8: ends the subscription `cookie` (mevE_NOCONNECTION when there is none). No event
-  // reaches the sink once this has returned, unless one was already being delivered.
+  // reaches the sink once this has returned: an event being delivered to it on another
+  // thread is waited for, so the sink may be destroyed as soon as this returns. Called from
+  // inside one of the sink's own events it does not wait (that event goes on), and no
+  // further event reaches the sink.
   virtual mevHRESULT MEVHTTP_CALL Unsubscribe(std::uint32_t cookie) = 0;
 
  protected:
@@ -165,6 +179,12 @@ void set_timeout_unit(std::chrono::milliseconds unit);
 // Host side. The largest body a request may receive (default 256 MiB); a longer one ends the
 // request with error 23 and no body. Applies to requests started after.
 void set_body_limit(std::size_t bytes);
+
+// Host side. The TCP keep-alive of connections: the idle time before the first probe
+// (default 60 s) and the time between probes (default 10 s), each at least 1 s; a peer is
+// gone after idle + 3 x interval without a sign of life. A test may shorten them. Applies to
+// connections opened after.
+void set_keepalive(std::chrono::seconds idle, std::chrono::seconds interval);
 
 }  // namespace mevhttp
 
