@@ -3,7 +3,7 @@
 #include <tidepump/tidepump.h>
 
 #include "http/client_access.h"
-#include "mevhelp/mevtrace.h"
+#include "http/http_log.h"
 
 namespace {
 
@@ -30,94 +30,52 @@ http_session_mgr::http_session_mgr() {
   AddRef();
   ComPtr<mevIHttpClient> client = get_http_client();
   if (!client) return;
-  advise_sink(client.get(), this, mevhttp::guid(mevhttp::kClientEventId), &cookie_);
+  subscribed_ =
+      advise_sink(client.get(), this, mevhttp::guid(mevhttp::kClientEventId), &cookie_) >= 0;
 }
 
 http_session_mgr::~http_session_mgr() {
-  ComPtr<mevIHttpClient> client = get_http_client();
-  if (client) unadvise_sink(client.get(), mevhttp::guid(mevhttp::kClientEventId), cookie_);
-  clear();
-  uninit();
+  if (state_ != ManagerState::kUninited) uninit();
 }
 
 bool http_session_mgr::init() {
   if (state_ != ManagerState::kNew) return true;
-  MEV_LOG_AS(mevhelp::kLogInfo, "http_session_mgr::init") << "http, inited";
+  HTTP_LOG(mevhelp::kLogInfo, "http_session_mgr::init") << "http, inited";
   state_ = ManagerState::kInited;
   mainthread_ = tidepump::hook_message_loop({}).thread;
   return true;
 }
 
 void http_session_mgr::uninit() {
-  MEV_LOG_AS(mevhelp::kLogInfo, "http_session_mgr::uninit") << "http, uninited";
-  tidepump::run_on_thread(
-      mainthread_, [] { tidepump::unhook_message_loop(); }, 0);
+  HTTP_LOG(mevhelp::kLogInfo, "http_session_mgr::uninit") << "http, uninited";
   state_ = ManagerState::kUninited;
-}
-
-bool http_session_mgr::add_session(const std::shared_ptr<session_context>& s) {
-  std::lock_guard lock(lock_);
-  if (s != nullptr && sessions_.count(s.get()) != 0) {
-    MEV_LOG_AS(mevhelp::kLogWarning, "http_session_mgr::add_session")
-        << "http, duplication. cancel adding session:" << static_cast<void*>(s.get());
-    return true;
+  ComPtr<mevIHttpClient> client = get_http_client();
+  // No answer reaches the manager once this returns; one being delivered on the component's
+  // thread (its callback running) has been waited for.
+  if (client && subscribed_) {
+    unadvise_sink(client.get(), mevhttp::guid(mevhttp::kClientEventId), cookie_);
+    subscribed_ = false;
   }
-  sessions_.emplace(s.get(), s);
-  return true;
-}
-
-bool http_session_mgr::remove(session_context* p) {
-  std::shared_ptr<session_context> removed;
+  Registry ended;
   {
     std::lock_guard lock(lock_);
-    auto it = sessions_.find(p);
-    if (it == sessions_.end()) {
-      MEV_LOG_AS(mevhelp::kLogWarning, "http_session_mgr::remove")
-          << "pcontext not found! has been detached? " << static_cast<void*>(p);
-      return false;
+    ended.swap(sessions_);
+    by_handle_.clear();
+  }
+  for (auto& [p, s] : ended) {
+    if (const std::uintptr_t handle = s->handle_.load(); handle != 0 && client) {
+      client->CloseRequest(handle);
     }
-    removed = std::move(it->second);
-    sessions_.erase(it);
-    MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::remove")
-        << "http, SESSION deleted " << static_cast<void*>(p);
   }
-  // Destroyed here, outside the lock, unless an answer or accessor still holds it; then the
-  // last holder destroys it.
-  return true;
-}
-
-void http_session_mgr::clear() {
-  MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::clear") << "http, SESSIONS clear";
-  std::map<session_context*, std::shared_ptr<session_context>> dropped;
-  {
-    std::lock_guard lock(lock_);
-    dropped.swap(sessions_);
-  }
-}
-
-bool http_session_mgr::is_session_valid(session_context* p) {
-  std::lock_guard lock(lock_);
-  return sessions_.count(p) != 0;
-}
-
-std::shared_ptr<session_context> http_session_mgr::lookup(session_context* p) {
-  if (p == nullptr) return nullptr;
-  std::lock_guard lock(lock_);
-  auto it = sessions_.find(p);
-  return it == sessions_.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<session_context> http_session_mgr::find_by_handle(std::uintptr_t handle) {
-  if (handle == 0) return nullptr;
-  std::lock_guard lock(lock_);
-  for (auto& [p, s] : sessions_) {
-    if (s->handle_.load() == handle) return s;
-  }
-  return nullptr;
+  ended.clear();
+  tidepump::run_on_thread(
+      mainthread_.load(), [] { tidepump::unhook_message_loop(); }, 0);
 }
 
 session_context* start_session(const std::shared_ptr<session_context>& s) {
-  return s->_invoke(false) ? s.get() : nullptr;
+  if (s->_invoke(false)) return s.get();
+  get_http_session_mgr().end_session(s.get());
+  return nullptr;
 }
 
 bool session_context::_invoke(bool resend) {
@@ -127,81 +85,88 @@ bool session_context::_invoke(bool resend) {
   ComPtr<mevIHttpBody> body;
   if (client) client->QueryInterface(body_id, body.out());
   if (!client || !body) {
-    MEV_LOG_AS(mevhelp::kLogError, "session_context::_invoke")
+    HTTP_LOG(mevhelp::kLogError, "session_context::_invoke")
         << "http, mevIHttpBody is null. http invoke failed!";
     return false;
   }
-  body->Reset(0);
-  body->SetData(post_data_.data(), post_data_.size());
 
   return mgr.hold_answers_while([&] {
     mevHANDLE handle = 0;
     const char* method = get_http_method_name(method_);
-    if (method != nullptr) {
-      client->SendRequest(url_.c_str(), method, headers_.c_str(), body.get(), &handle);
+    {
+      std::lock_guard lock(mutex_);
+      body->Reset(0);
+      body->SetData(post_data_.data(), post_data_.size());
+      if (method != nullptr) {
+        client->SendRequest(url_.c_str(), method, headers_.c_str(), body.get(), &handle);
+      }
+      wipe_ticket_request();
     }
-    wipe_ticket_request();
     if (handle == 0) {
-      MEV_LOG_AS(mevhelp::kLogError, "session_context::_invoke") << "http, invoke2";
+      HTTP_LOG(mevhelp::kLogError, "session_context::_invoke") << "http, invoke2";
       return false;
     }
     if (set_connect_timeout_) {
-      MEV_LOG_AS(mevhelp::kLogDebug, "session_context::_invoke")
+      HTTP_LOG(mevhelp::kLogDebug, "session_context::_invoke")
           << "http, handle:" << reinterpret_cast<void*>(handle)
           << ", session:" << static_cast<void*>(this) << ", set connection timeout to "
           << kConnectTimeoutSeconds;
       client->SetOption(handle, mevhttp::kOptionConnectTimeout, kConnectTimeoutSeconds);
     }
-    handle_.store(handle);
+    const bool registered = mgr.set_handle(this, handle);
+    // Cancelled while it was being sent: its request must not run on unowned.
+    if (!registered) client->CloseRequest(handle);
     if (!resend) {
-      MEV_LOG_AS(mevhelp::kLogDebug, "session_context::_invoke")
+      HTTP_LOG(mevhelp::kLogDebug, "session_context::_invoke")
           << "http, handle:" << reinterpret_cast<void*>(handle)
           << ", session:" << static_cast<void*>(this) << " added";
-      mgr.add_session(shared_from_this());
-      return true;
+      return registered;
     }
-    MEV_ASSERT_AS(get_http_session_mgr().is_session_valid(this), "session_context::_invoke");
+    HTTP_ASSERT(get_http_session_mgr().is_session_valid(this), "session_context::_invoke");
     return false;
   });
 }
 
 mevHRESULT http_session_mgr::OnReceive(mevHANDLE handle, std::uint32_t error, mevIHttpBody* body,
                                        std::uint32_t code) {
-  MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::OnReceive") << "http, OnReceive enter.";
-  { std::lock_guard wait_for_registration(answer_gate_); }
+  HTTP_LOG(mevhelp::kLogDebug, "http_session_mgr::OnReceive") << "http, OnReceive enter.";
   std::shared_ptr<session_context> s = find_by_handle(handle);
   if (!s) {
-    MEV_LOG_AS(mevhelp::kLogError, "http_session_mgr::OnReceive")
+    // Its session may still be being filed under this handle by the thread that sent it.
+    { std::lock_guard wait_for_filing(answer_gate_); }
+    s = find_by_handle(handle);
+  }
+  if (!s) {
+    HTTP_LOG(mevhelp::kLogError, "http_session_mgr::OnReceive")
         << "http, handle:" << reinterpret_cast<void*>(handle) << ", pcontext:0 ";
     return mevE_FAIL;
   }
-  s->store_answer(error, code, body != nullptr ? copy_answer(*body) : nullptr);
-  const ResponseChunk* r = s->response_.get();
-  MEV_LOG_AS(code == 200 ? mevhelp::kLogDebug : mevhelp::kLogError, "http_session_mgr::OnReceive")
-      << "code:" << code << ", user-context:" << s->user_context_
-      << ", buf:" << static_cast<const void*>(r != nullptr ? r->data : nullptr)
-      << ", len:" << (r != nullptr ? r->size : 0);
+  const session_context::BodyView held =
+      s->store_answer(error, code, body != nullptr ? copy_answer(*body) : nullptr);
+  HTTP_LOG(code == 200 ? mevhelp::kLogDebug : mevhelp::kLogError, "http_session_mgr::OnReceive")
+      << "code:" << code << ", user-context:" << s->user_context_ << ", buf:" << held.data
+      << ", len:" << held.size;
   s->on_request_complete();
-  MEV_LOG_AS(mevhelp::kLogDebug, "http_session_mgr::OnReceive") << "http, OnReceive leave.";
+  HTTP_LOG(mevhelp::kLogDebug, "http_session_mgr::OnReceive") << "http, OnReceive leave.";
   return mevS_OK;
 }
 
 void session_context::on_request_complete() {
-  MEV_LOG_AS(mevhelp::kLogDebug, "session_context::on_request_complete")
+  HTTP_LOG(mevhelp::kLogDebug, "session_context::on_request_complete")
       << "http, enter on_request_complete ";
   if (complete_proc_) {
     complete_proc_(static_cast<long>(user_context_), this);
   } else {
-    MEV_LOG_AS(mevhelp::kLogError, "session_context::on_request_complete")
+    HTTP_LOG(mevhelp::kLogError, "session_context::on_request_complete")
         << "http, complete_proc_ is invalid. ";
   }
-  if (auto_delete_) {
-    ComPtr<mevIHttpClient> client = get_http_client();
-    if (client) client->CloseRequest(handle_.load());
-    http_session_mgr& mgr = get_http_session_mgr();
-    // A callback may have cancelled its own session already.
-    if (mgr.is_session_valid(this)) mgr.remove(this);
+  bool auto_delete;
+  {
+    std::lock_guard lock(mutex_);
+    auto_delete = auto_delete_;
   }
-  MEV_LOG_AS(mevhelp::kLogDebug, "session_context::on_request_complete")
+  // Ends the request and the session; a callback may have cancelled its own session already.
+  if (auto_delete) get_http_session_mgr().end_session(this);
+  HTTP_LOG(mevhelp::kLogDebug, "session_context::on_request_complete")
       << "http, leave on_request_complete ";
 }

@@ -1,14 +1,21 @@
 #include "http/post_data.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
-void PostData::assign(const void* data, std::uint32_t size) {
+bool PostData::assign(const void* data, std::uint32_t size) {
   wipe();
-  bytes_.reset(new unsigned char[std::size_t{size} + 1]);
+  if constexpr (sizeof(std::size_t) <= sizeof(std::uint32_t)) {
+    if (size == UINT32_MAX) return false;  // no room for the zero byte
+  }
+  bytes_.reset(new (std::nothrow) unsigned char[std::size_t{size} + 1]);
+  if (!bytes_) return false;
   if (size != 0) std::memcpy(bytes_.get(), data, size);
   bytes_[size] = 0;
   size_ = size;
+  return true;
 }
 
 void PostData::wipe() {

@@ -17,8 +17,8 @@ class PostData {
   ~PostData() { wipe(); }
 
   // Replaces the copy (wiping the former one) with `size` bytes of `data` (null only with
-  // size 0) and the zero byte.
-  void assign(const void* data, std::uint32_t size);
+  // size 0) and the zero byte. False, with no copy kept, when the memory is not there.
+  bool assign(const void* data, std::uint32_t size);
   // Overwrites the copy with zeros and drops it: data() is null and size() 0 afterwards.
   void wipe();
 

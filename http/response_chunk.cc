@@ -16,6 +16,8 @@ void ResponseChunkFree::operator()(ResponseChunk* chunk) const {
   }
 }
 
+std::size_t response_chunk_bytes(const ResponseChunk& chunk) { return chunk.size - kSizeExtra; }
+
 ResponseChunkPtr make_response_chunk(const void* bytes, std::size_t count) {
   if (count > UINT32_MAX - kSizeExtra) return nullptr;
   void* block = std::calloc(1, sizeof(ResponseChunk) + count + kTrailingZeros);

@@ -24,6 +24,9 @@ struct ResponseChunkFree {
 
 using ResponseChunkPtr = std::unique_ptr<ResponseChunk, ResponseChunkFree>;
 
+// The number of received bytes a chunk holds (its size without the 31).
+std::size_t response_chunk_bytes(const ResponseChunk& chunk);
+
 // A zero-filled chunk holding a copy of `count` bytes of `bytes` (null only with count 0),
 // or null when the memory is not there or `size` could not hold the count.
 ResponseChunkPtr make_response_chunk(const void* bytes, std::size_t count);

@@ -10,14 +10,18 @@ constexpr std::uint32_t kTicketKeepLimit = 41;  // a body this long or shorter i
 
 }  // namespace
 
-void session_context::store_answer(std::uint32_t error, std::uint32_t code,
-                                   ResponseChunkPtr chunk) {
+session_context::BodyView session_context::store_answer(std::uint32_t error, std::uint32_t code,
+                                                        ResponseChunkPtr chunk) {
+  ResponseChunkPtr former;  // released outside the lock
+  std::lock_guard lock(mutex_);
   error_ = error;
   code_ = code;
   if (chunk) {
-    response_ = std::move(chunk);
+    former = std::exchange(response_, std::move(chunk));
     state_ = SessionState::kAnswered;
   }
+  if (!response_) return {};
+  return {response_->data, response_->size};
 }
 
 void session_context::wipe_ticket_request() {

@@ -2,16 +2,22 @@
 //
 // The record holds what invoke2 filled in, the request's handle and the last answer, and
 // keeps its own body and answer. Its life cycle needs the session registry and lives with it
-// (http_session_mgr.h): _invoke sends the session and, on the first send, registers it;
+// (http_session_mgr.h): _invoke sends the session and files it under its request handle;
 // on_request_complete runs the caller's callback when the answer has been stored. Ownership
 // is shared: a session stays alive while the registry or any thread at work on it (an answer
 // being completed, an accessor) holds it, and is destroyed when the last one lets go.
+//
+// Once registered, a session is reached from several threads: the fields marked "guarded"
+// change only under mutex_ and are read under it, so a reader sees an answer's state, code,
+// error and body together or not at all. The others do not change after invoke2 published
+// the session.
 #ifndef MEVHELP_HTTP_SESSION_CONTEXT_H_
 #define MEVHELP_HTTP_SESSION_CONTEXT_H_
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "http/post_data.h"
@@ -30,35 +36,43 @@ struct session_context : std::enable_shared_from_this<session_context> {
   session_context(const session_context&) = delete;
   session_context& operator=(const session_context&) = delete;
 
+  // Where the body held is and its chunk's size (null and 0 when there is none).
+  struct BodyView {
+    const void* data = nullptr;
+    std::uint32_t size = 0;
+  };
+
   // Records an answer event: its error and status code and, when `chunk` is not null, its
   // body, which replaces the former one and makes the session answered. Without a chunk
-  // the former body and the state stay.
-  void store_answer(std::uint32_t error, std::uint32_t code, ResponseChunkPtr chunk);
+  // the former body and the state stay. Returns the body now held.
+  BodyView store_answer(std::uint32_t error, std::uint32_t code, ResponseChunkPtr chunk);
 
   // Wipes the kept body when it is a session-ticket request: its credentials are not kept
-  // once the request has been handed over.
+  // once the request has been handed over. Under mutex_.
   void wipe_ticket_request();
 
-  // Sends the session through the component. A first send (resend false) registers the
-  // session and is true; a resend is always false. False also when nothing could be sent.
+  // Sends the session through the component and files it under the new request's handle.
+  // A first send (resend false) is true when the session is sent and still registered; a
+  // resend is always false. False also when nothing could be sent.
   bool _invoke(bool resend);
   // Runs the completion callback and, with auto_delete_, ends the request and the session.
   void on_request_complete();
 
-  std::string url_;
+  mutable std::mutex mutex_;
+  std::string url_;  // guarded
   std::string headers_;
-  SessionState state_ = SessionState::kNew;
-  ResponseChunkPtr response_;
-  std::uint32_t result_ = 0;  // nothing writes it
-  std::uint32_t error_ = 0;
-  std::uint32_t code_ = 0;
-  bool auto_delete_ = true;
+  SessionState state_ = SessionState::kNew;  // guarded
+  ResponseChunkPtr response_;                // guarded
+  std::uint32_t result_ = 0;                 // nothing writes it
+  std::uint32_t error_ = 0;                  // guarded
+  std::uint32_t code_ = 0;                   // guarded
+  bool auto_delete_ = true;                  // guarded
   http_complete_proc_t complete_proc_;
   unsigned long user_context_ = 0;
   bool build_only_ = false;
   http_method_t method_ = HTTP_METHOD_POST;
-  PostData post_data_;
-  std::atomic<std::uintptr_t> handle_{0};  // read by the answer thread's lookup
+  PostData post_data_;                     // guarded
+  std::atomic<std::uintptr_t> handle_{0};  // written under the registry's lock
   bool set_connect_timeout_ = false;
 };
 

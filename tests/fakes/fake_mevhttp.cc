@@ -148,6 +148,7 @@ class FakeClient final : public Lasting<mevIHttpClient> {
                  .headers = headers,
                  .data = body != nullptr ? static_cast<FakeBody*>(body)->bytes() : "",
                  .handle = *handle});
+    if (http.during_send) http.during_send();
     return *handle != 0 ? mevS_OK : mevE_FAIL;
   }
   mevHRESULT SetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t value) override {
@@ -183,6 +184,7 @@ void FakeHttp::reset() {
   give_client = true;
   give_body = true;
   give_handle = true;
+  during_send = nullptr;
 }
 
 std::vector<HttpCall> FakeHttp::calls() {

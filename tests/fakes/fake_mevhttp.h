@@ -13,6 +13,7 @@
 #include <mevhttp/mevhttp.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class FakeHttp {
   std::atomic<bool> give_client{true};  // mevDllGetClassObject yields the client
   std::atomic<bool> give_body{true};    // client slot 0 yields a body object
   std::atomic<bool> give_handle{true};  // client slot 4 yields a handle
+  // Runs inside client slot 4, after the handle is given out (set it before the send).
+  std::function<void()> during_send;
 
   std::vector<HttpCall> calls();
   std::vector<std::string> slots();  // the slot names of calls() in order

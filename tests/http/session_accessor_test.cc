@@ -1,6 +1,9 @@
 // Accessors over a session that is not alive: neutral results and their log lines.
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
 #include "http/session_fixture.h"
 
 namespace {
@@ -58,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                    return get_response_data(s, length) == nullptr && length == 42;
                  },
                  "http, invalid session!! ", true, false},
+        DeadCase{"response_body",
+                 [](session_context* s) { return get_response_body(s).data() == nullptr; },
+                 "http, invalid session!! ", true, false},
         DeadCase{"get_url", [](session_context* s) { return get_url(s).empty(); },
                  "http, invalid session!! ", true, false},
         DeadCase{"set_url", [](session_context* s) { return !set_url(s, TX::CStringT("u")); },
@@ -95,11 +101,49 @@ TEST_F(SessionTest, AccessorsOfALiveSession) {
   int length = 5;
   EXPECT_EQ(get_response_data(s, length), nullptr);
   EXPECT_EQ(length, 0);
+  EXPECT_EQ(get_response_body(s).data(), nullptr);
   EXPECT_TRUE(static_cast<bool>(get_complete_proc(s)));
   log().reset();
   set_timeout(s, 10);
   set_timeout(nullptr, 10);
   EXPECT_TRUE(log().lines().empty());
+  EXPECT_TRUE(cancel_http_request(s));
+}
+
+TEST_F(SessionTest, ReadersOnOtherThreadsSeeWholeAnswers) {
+  // Answers alternate between two bodies and codes while two threads read the session. A
+  // reader may not use the bytes of a body once the next answer replaced it, so it checks
+  // that every pointer comes with its own answer's length.
+  const std::string first = "first", second = "the second answer";
+  session_context* s =
+      post("q", "", recorder([](session_context* in) { set_auto_delete(in, false); }));
+  const mevHANDLE h = http().last_handle();
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  auto one_of_the_answers = [&](std::size_t size) {
+    return size == first.size() || size == second.size();
+  };
+  auto read_until_done = [&] {
+    while (!done) {
+      const std::string_view body = get_response_body(s);
+      int length = 0;
+      const void* data = get_response_data(s, length);
+      const unsigned long state = get_http_state(s), code = get_http_code(s);
+      const bool body_ok = body.data() == nullptr ? body.empty() : one_of_the_answers(body.size());
+      const bool data_ok = data == nullptr ? length == 0 : one_of_the_answers(length - 31);
+      if (!body_ok || !data_ok || (state != 2 && state != 7) ||
+          (code != 0 && code != 200 && code != 500)) {
+        ++torn;
+      }
+    }
+  };
+  std::thread a(read_until_done), b(read_until_done);
+  for (int i = 0; i < 2000; ++i) http().fire(h, 0, i % 2 ? first : second, i % 2 ? 200 : 500);
+  done = true;
+  a.join();
+  b.join();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(get_response_body(s), first);
   EXPECT_TRUE(cancel_http_request(s));
 }
 

@@ -23,7 +23,8 @@ class Answer : public SessionTest, public ::testing::WithParamInterface<AnswerCa
 
 TEST_P(Answer, RunsTheCallbackWithTheChunkThenEndsTheSession) {
   const AnswerCase c = GetParam();
-  std::string seen;
+  std::string seen, body;
+  const void *body_at = nullptr, *data_at = nullptr;
   int length = -1;
   unsigned long state = 0, code = 0, error = 0;
   session_context* s = post("q", "", recorder([&](session_context* in) {
@@ -31,6 +32,9 @@ TEST_P(Answer, RunsTheCallbackWithTheChunkThenEndsTheSession) {
                                   static_cast<const char*>(get_response_data(in, length));
                               ASSERT_NE(data, nullptr);
                               seen.assign(data, 5 + 32);
+                              body = std::string(get_response_body(in));
+                              body_at = get_response_body(in).data();
+                              data_at = data;
                               state = get_http_state(in);
                               code = get_http_code(in);
                               error = get_http_error(in);
@@ -44,6 +48,8 @@ TEST_P(Answer, RunsTheCallbackWithTheChunkThenEndsTheSession) {
   EXPECT_EQ(completions_[0].session, s);
   EXPECT_EQ(seen, "hello" + std::string(32, '\0'));
   EXPECT_EQ(length, 36);
+  EXPECT_EQ(body, "hello");
+  EXPECT_EQ(body_at, data_at);
   EXPECT_EQ(state, 7u);
   EXPECT_EQ(code, c.code);
   EXPECT_EQ(error, c.error);
@@ -88,24 +94,33 @@ TEST_F(SessionTest, LogsTheReceiveTraceInOrder) {
 TEST_F(SessionTest, AnswerWithoutBodyKeepsResponseAndState) {
   int length = -1;
   void* data = reinterpret_cast<void*>(1);
+  std::string_view body = "x";
   unsigned long state = 0;
   post("q", "", recorder([&](session_context* in) {
          data = get_response_data(in, length);
+         body = get_response_body(in);
          state = get_http_state(in);
        }));
   http().fire(http().last_handle(), 0, std::nullopt, 204);
   ASSERT_THAT(completions_, SizeIs(1));
   EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(body.data(), nullptr);
   EXPECT_EQ(length, 0);
   EXPECT_EQ(state, 2u);
   EXPECT_THAT(logged(2, "code:204, user-context:7, buf:0, len:0"), SizeIs(1));
 }
 
-TEST_F(SessionTest, EmptyBodyObjectGivesAChunkOfSize31) {
+TEST_F(SessionTest, EmptyBodyObjectGivesAChunkOfSize31AndAnEmptyBody) {
   int length = -1;
-  post("q", "", recorder([&](session_context* in) { get_response_data(in, length); }));
+  std::string_view body;
+  post("q", "", recorder([&](session_context* in) {
+         get_response_data(in, length);
+         body = get_response_body(in);
+       }));
   http().fire(http().last_handle(), 0, std::string(), 200);
   EXPECT_EQ(length, 31);
+  EXPECT_NE(body.data(), nullptr);
+  EXPECT_EQ(body.size(), 0u);
 }
 
 TEST_F(SessionTest, AnswerForNoSessionRunsNoCallback) {

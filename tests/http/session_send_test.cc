@@ -151,6 +151,67 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"no_handle", true, true, false, false, false, 0, "http, invoke2", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct BadBodyCase {
+  const char* name;
+  bool null_data;
+  unsigned long size;
+  const char* message;
+  friend std::ostream& operator<<(std::ostream& out, const BadBodyCase& c) { return out << c.name; }
+};
+
+class BadBody : public SessionTest, public ::testing::WithParamInterface<BadBodyCase> {};
+
+TEST_P(BadBody, IsRefusedWithALineAndNothingIsSent) {
+  const BadBodyCase c = GetParam();
+  const char data[8] = "1234567";
+  session_context* s = invoke2("http://127.0.0.1:1/", "", c.null_data ? nullptr : data, c.size, 0,
+                               recorder(), 1, HTTP_METHOD_POST, 0, false);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_THAT(logged(2, c.message + std::to_string(c.size)), SizeIs(1));
+  EXPECT_THAT(http().slots(), IsEmpty());
+}
+
+const unsigned long kOver32Bits = sizeof(unsigned long) > 4
+                                      ? static_cast<unsigned long>(0x100000005ull)
+                                      : 0;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadBody, ::testing::ValuesIn([] {
+      std::vector<BadBodyCase> cases = {
+          {"null_with_size", true, 5, "http, post data is null, size:"},
+          {"null_with_the_largest_size", true, 0xffffffffu, "http, post data is null, size:"}};
+      // Where unsigned long has more than 32 bits: once cut to its low bits, 5 bytes were sent.
+      if (kOver32Bits != 0)
+        cases.push_back({"over_32_bits", false, kOver32Bits, "http, post size too large:"});
+      return cases;
+    }()),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SessionTest, NullBodyWithSizeZeroSendsAnEmptyBody) {
+  session_context* s =
+      invoke2("http://127.0.0.1:1/", "", nullptr, 0, 0, recorder(), 1, HTTP_METHOD_GET, 0, false);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(http().calls()[3].data, "");
+  EXPECT_TRUE(cancel_http_request(s));
+}
+
+TEST_F(SessionTest, SessionLayerLinesCarryTheFileHttputilx) {
+  http().during_send = [] {};
+  session_context* s = post("q");
+  // A resend whose session is cancelled while it is being sent reports an assertion.
+  http().during_send = [s] { cancel_http_request(s); };
+  EXPECT_TRUE(reinvoke(s));
+  const auto lines = log().lines();
+  ASSERT_FALSE(lines.empty());
+  for (const fakes::OrbLine& l : lines) EXPECT_EQ(l.file, "httputilx") << l.message;
+  const auto asserts = log().lines_containing("@assert: ");
+  ASSERT_THAT(asserts, SizeIs(1));
+  EXPECT_THAT(
+      asserts[0].message,
+      ::testing::MatchesRegex("@assert: httputilx\\([0-9]+\\):  session_context::_invoke, "
+                              "ASSERT\\(get_http_session_mgr\\(\\)\\.is_session_valid\\(this\\)\\) "
+                              "failed!"));
+}
+
 TEST_F(SessionTest, InvokeRefusesAMethodOutsideTheTable) {
   EXPECT_EQ(invoke2("http://127.0.0.1:1/", "", "", 0, 0, recorder(), 1,
                     static_cast<http_method_t>(25), 0, false),
@@ -167,8 +228,9 @@ TEST_F(SessionTest, InvokeFromAnotherThreadIsSentByTheMainLoop) {
   std::thread([&] { s = post("from elsewhere"); }).join();
   ASSERT_NE(s, nullptr);
   EXPECT_THAT(logged(4, "http, invoke2() from other thread. deliver to main thread"), SizeIs(1));
-  EXPECT_THAT(http().slots(), IsEmpty());  // not sent yet
-  EXPECT_EQ(get_http_code(s), 0u);         // nor registered
+  EXPECT_THAT(http().slots(), IsEmpty());  // not sent yet, but registered already
+  EXPECT_EQ(get_http_state(s), 2u);
+  EXPECT_EQ(get_url(s), "http://127.0.0.1:1/x");
   EXPECT_EQ(tidepump::run_pending(), 1u);
   EXPECT_THAT(http().slots(), ElementsAre("client.0", "body.5", "body.7", "client.4"));
   EXPECT_EQ(get_http_state(s), 2u);
