@@ -19,8 +19,9 @@ namespace testing_http {
 struct Outcome {
   std::atomic<int> calls{0};
   unsigned long code = 0, error = 0, state = 0;
-  std::string body;  // the received bytes (length - 31 of them)
-  int length = -1;
+  std::string body;               // the received bytes, from get_response_body
+  int length = -1;                // from get_response_data
+  bool body_is_the_data = false;  // get_response_body is get_response_data without the 31
   bool trailing_zeros = false;
 };
 
@@ -32,8 +33,10 @@ inline http_complete_proc_t record_into(Outcome& o) {
     int length = 0;
     const char* data = static_cast<const char*>(get_response_data(s, length));
     o.length = length;
+    const std::string_view body = get_response_body(s);
+    o.body.assign(body);
     if (data != nullptr) {
-      o.body.assign(data, length - 31);
+      o.body_is_the_data = body.data() == data && body.size() + 31 == std::size_t(length);
       o.trailing_zeros = std::string(data + length - 31, 32) == std::string(32, '\0');
     }
     o.calls.fetch_add(1);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "http/integration_fixture.h"
+#include "support/hostile_server.h"
 #include "support/test_servers.h"
 
 namespace testing_http {
@@ -54,6 +55,7 @@ TEST_P(Exchange, CallbackGetsTheServersAnswer) {
   EXPECT_EQ(o.state, 7u);
   EXPECT_EQ(o.body, c.answer);
   EXPECT_EQ(o.length, static_cast<int>(std::string(c.answer).size()) + 31);
+  EXPECT_TRUE(o.body_is_the_data);
   EXPECT_TRUE(o.trailing_zeros);
 }
 
@@ -101,7 +103,7 @@ TEST_F(Integration, BodyOverTheLimitEndsWithAnErrorAndNoBody) {
 
 struct FailureCase {
   const char* name;
-  RawServer::Mode mode;  // kReset / kStall; unused for refused
+  HostileServer::Mode mode;  // unused for refused
   bool refused;
   std::vector<unsigned long> errors;  // any of these
   friend std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
@@ -113,13 +115,13 @@ TEST_P(Failure, CallbackRunsOnceWithTheErrorAndNoBody) {
   const FailureCase c = GetParam();
   // The stall guard is the 120-unit connection time-out; a unit of 5 ms makes it 0.6 s.
   mevhttp::set_timeout_unit(std::chrono::milliseconds(5));
-  std::unique_ptr<RawServer> raw;
+  std::unique_ptr<HostileServer> hostile;
   std::string url;
   if (c.refused) {
     url = "http://127.0.0.1:" + std::to_string(refused_port()) + "/x";
   } else {
-    raw = std::make_unique<RawServer>(c.mode);
-    url = raw->url();
+    hostile = std::make_unique<HostileServer>(c.mode);
+    url = hostile->url();
   }
   Outcome o;
   ASSERT_NE(send(url, o), nullptr);
@@ -130,14 +132,18 @@ TEST_P(Failure, CallbackRunsOnceWithTheErrorAndNoBody) {
   EXPECT_THAT(c.errors, ::testing::Contains(o.error));
   EXPECT_EQ(o.length, 0);
   EXPECT_EQ(o.state, 2u);
-  EXPECT_TRUE(logged("code:0, user-context:1, buf:0, len:0"));
+  EXPECT_TRUE(logged("user-context:1, buf:0, len:0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Failure,
-                         ::testing::Values(FailureCase{"refused", RawServer::kReset, true, {7}},
-                                           FailureCase{"reset", RawServer::kReset, false, {52, 56}},
-                                           FailureCase{"stall", RawServer::kStall, false, {28}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failure,
+    ::testing::Values(FailureCase{"refused", HostileServer::kResetAtOnce, true, {7}},
+                      FailureCase{"reset", HostileServer::kResetAtOnce, false, {52, 56}},
+                      FailureCase{"silent", HostileServer::kSilent, false, {28}},
+                      FailureCase{
+                          "stall_after_headers", HostileServer::kStallAfterHeaders, false, {28}},
+                      FailureCase{"reset_mid_body", HostileServer::kResetMidBody, false, {18, 56}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Integration, InvokeFromAnotherThreadIsHandedToTheMainLoop) {
   Outcome warm;

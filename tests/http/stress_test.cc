@@ -1,4 +1,5 @@
-// Many threads start and cancel sessions at once against a local server.
+// Many threads start and cancel sessions at once against a local server, while another
+// thread reads the sessions through the accessors.
 //
 // MEVHELP_STRESS_REQUESTS sets the requests per thread (default 500).
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "http/http_session_mgr.h"
 #include "http/integration_fixture.h"
 #include "support/test_servers.h"
 
@@ -25,12 +27,13 @@ int requests_per_thread() {
 
 struct Request {
   std::atomic<int> completions{0};
-  std::atomic<bool> cancelled{false};  // cancel_http_request said true
+  std::atomic<bool> cancelling{false};  // cancel_http_request is about to be called
   std::atomic<bool> answer_ok{true};
+  std::atomic<session_context*> session{nullptr};
   bool cancel_candidate = false;
 };
 
-TEST(Stress, StartAndCancelFromManyThreads) {
+TEST(Stress, StartCancelAndReadFromManyThreads) {
   fakes::OrbLog::instance().reset();
   fakes::OrbLog::instance().debug_enabled = false;
   TestServer server(72);
@@ -44,6 +47,11 @@ TEST(Stress, StartAndCancelFromManyThreads) {
   // callback, so that their thread's later cancel always names a live session of its own.
   auto callback = [&](long context, session_context* s) {
     Request& r = requests[context];
+    if (r.cancel_candidate) {
+      set_auto_delete(s, false);
+    } else {
+      r.session = nullptr;  // ends after this; the reader may still read it as dead
+    }
     unsigned long size = 0;
     int length = 0;
     const char* data = static_cast<const char*>(get_response_data(s, length));
@@ -52,9 +60,9 @@ TEST(Stress, StartAndCancelFromManyThreads) {
                     get_user_context(s) == static_cast<unsigned long>(context) &&
                     get_post_data(s, size) != nullptr && size == 0 && get_url(s) == url &&
                     static_cast<bool>(get_complete_proc(s)) && data != nullptr &&
-                    std::string(data, length - 31) == expected;
-    if (!ok && !r.cancelled) r.answer_ok = false;
-    if (r.cancel_candidate) set_auto_delete(s, false);
+                    get_response_body(s) == expected && std::string(data, length - 31) == expected;
+    // A session cancelled by another thread meanwhile reads as dead: that is no fault.
+    if (!ok && !r.cancelling) r.answer_ok = false;
     r.completions.fetch_add(1);
   };
 
@@ -62,6 +70,27 @@ TEST(Stress, StartAndCancelFromManyThreads) {
   Outcome warm;
   send(url, warm);
   ASSERT_TRUE(pump_until_called(warm));
+
+  // Reads sessions from one more thread, through every accessor: live ones, and now and then
+  // one that has just ended.
+  std::atomic<bool> stop_reading{false};
+  std::atomic<long> reads{0};
+  std::thread reader([&] {
+    std::mt19937 random(99);
+    while (!stop_reading) {
+      session_context* s = requests[random() % total].session.load();
+      if (s == nullptr) continue;
+      unsigned long size = 0;
+      const unsigned long state = get_http_state(s);
+      const bool sane = (state == 0 || state == 2 || state == 7) && get_http_code(s) % 100 == 0 &&
+                        get_response_body(s).size() <= expected.size() &&
+                        get_url(s).size() <= url.size();
+      get_post_data(s, size);
+      get_http_error(s);
+      if (!sane) ADD_FAILURE() << "state " << state;
+      reads.fetch_add(1);
+    }
+  });
 
   std::atomic<int> threads_done{0};
   std::vector<std::thread> threads;
@@ -78,15 +107,26 @@ TEST(Stress, StartAndCancelFromManyThreads) {
           r.answer_ok = false;
           continue;
         }
+        r.session = s;
         if (!r.cancel_candidate) continue;
-        // A random moment: at once, after a short spin, or after a yield or two.
-        for (int spin = random() % 2000; spin > 0; --spin)
-          std::atomic_signal_fence(std::memory_order_seq_cst);
-        if (random() % 2) std::this_thread::yield();
-        // Until the main loop has sent it the session is not registered yet; once answered it
-        // stays registered (see the callback), so this ends.
-        while (!cancel_http_request(s)) std::this_thread::yield();
-        r.cancelled = true;
+        // A random moment: at once (usually before the main loop has sent it), after a short
+        // spin, or once it has been answered.
+        switch (random() % 3) {
+          case 0:
+            break;
+          case 1:
+            for (int spin = random() % 2000; spin > 0; --spin)
+              std::atomic_signal_fence(std::memory_order_seq_cst);
+            std::this_thread::yield();
+            break;
+          case 2:
+            wait_until([&] { return r.completions.load() > 0; });
+            break;
+        }
+        r.session = nullptr;
+        r.cancelling = true;
+        // Registered from invoke2's return until cancelled (the callback keeps it).
+        if (!cancel_http_request(s)) r.answer_ok = false;
       }
       threads_done.fetch_add(1);
     });
@@ -100,30 +140,24 @@ TEST(Stress, StartAndCancelFromManyThreads) {
   };
   EXPECT_TRUE(tidepump::run_until(all_done, std::chrono::seconds(120)));
   for (std::thread& t : threads) t.join();
+  stop_reading = true;
+  reader.join();
+  // Hand-overs of cancelled sessions still queued are dropped by the loop.
+  tidepump::run_until([] { return false; }, std::chrono::milliseconds(200));
 
   int cancelled_before_answer = 0;
   for (int i = 0; i < total; ++i) {
     const Request& r = requests[i];
     EXPECT_TRUE(r.answer_ok.load()) << i;
     if (r.cancel_candidate) {
-      EXPECT_TRUE(r.cancelled.load()) << i;
       EXPECT_LE(r.completions.load(), 1) << i;
       cancelled_before_answer += r.completions.load() == 0;
     } else {
       EXPECT_EQ(r.completions.load(), 1) << i;
     }
   }
-  // Each session cancelled before its answer still gets that answer, which finds no session;
-  // wait for them all before the server goes.
-  EXPECT_TRUE(tidepump::run_until(
-      [&] {
-        return static_cast<int>(
-                   fakes::OrbLog::instance().lines_containing(", pcontext:0 ").size()) >=
-               cancelled_before_answer;
-      },
-      std::chrono::seconds(30)));
   std::cout << total << " requests, " << cancelled_before_answer
-            << " cancelled before their answer\n";
+            << " cancelled before their answer, " << reads.load() << " reads from another thread\n";
 }
 
 }  // namespace

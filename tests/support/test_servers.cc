@@ -96,48 +96,6 @@ void TestServer::release_gate() {
   gate_cv_.notify_all();
 }
 
-struct RawServer::Impl {
-  explicit Impl(Mode m)
-      : mode(m), acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
-    accept();
-    thread = std::thread([this] { io.run(); });
-  }
-  ~Impl() {
-    asio::post(io, [this] {
-      acceptor.close();
-      for (auto& s : held) s->close();
-    });
-    thread.join();
-  }
-  void accept() {
-    acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
-      if (ec) return;
-      auto s = std::make_shared<tcp::socket>(std::move(socket));
-      auto buffer = std::make_shared<std::vector<char>>(4096);
-      s->async_read_some(asio::buffer(*buffer),
-                         [this, s, buffer](boost::system::error_code, std::size_t) {
-                           if (mode == kReset) {
-                             s->set_option(asio::socket_base::linger(true, 0));  // close with RST
-                             s->close();
-                           } else {
-                             held.push_back(s);  // say nothing until the server goes
-                           }
-                         });
-      accept();
-    });
-  }
-  Mode mode;
-  asio::io_context io;
-  tcp::acceptor acceptor;
-  std::vector<std::shared_ptr<tcp::socket>> held;
-  std::thread thread;
-};
-
-RawServer::RawServer(Mode mode) : impl_(std::make_unique<Impl>(mode)) {}
-RawServer::~RawServer() = default;
-int RawServer::port() const { return impl_->acceptor.local_endpoint().port(); }
-std::string RawServer::url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/x"; }
-
 int refused_port() {
   asio::io_context io;
   tcp::acceptor a(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));

@@ -1,5 +1,5 @@
 // Servers on 127.0.0.1 for the HTTP tests: a cpp-httplib server (plain or TLS) with a few
-// routes, a raw acceptor that resets or stalls its connections, and a test CA made on the fly.
+// routes, and a test CA made on the fly. Servers that misbehave: support/hostile_server.h.
 #ifndef MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
 #define MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
 
@@ -44,21 +44,6 @@ class TestServer {
   std::mutex gate_mutex_;
   std::condition_variable gate_cv_;
   bool gate_open_ = false;
-};
-
-// Accepts connections and either resets them (after reading the request) or keeps them
-// open without a word until it is destroyed.
-class RawServer {
- public:
-  enum Mode { kReset, kStall };
-  explicit RawServer(Mode mode);
-  ~RawServer();
-  int port() const;
-  std::string url() const;
-
- private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
 };
 
 // A port on 127.0.0.1 where nothing listens.

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <mevhttp/mevhttp.h>
 
+#include <thread>
+
 #include "http/integration_fixture.h"
 #include "support/test_servers.h"
 
@@ -47,19 +49,100 @@ class CountingSink final : public mevIHttpClientEvent {
   std::atomic<std::uint32_t> last_error{0};
 };
 
+// The client and its event point, as a host reaches them.
+struct Component {
+  Component() {
+    const mevGUID class_id = mevhttp::guid(mevhttp::kClientClassId);
+    const mevGUID client_id = mevhttp::guid(mevhttp::kClientInterfaceId);
+    mevDllGetClassObject(&class_id, &client_id, nullptr, reinterpret_cast<void**>(&client));
+    client->QueryInterface(mevhttp::guid(mevhttp::kEventContainerId),
+                           reinterpret_cast<void**>(&container));
+    container->FindEventPoint(mevhttp::guid(mevhttp::kClientEventId), &point);
+  }
+  ~Component() {
+    point->Release();
+    container->Release();
+    client->Release();
+  }
+  mevHANDLE get(const std::string& url) {
+    mevHANDLE handle = 0;
+    client->SendRequest(url.c_str(), "GET", "", nullptr, &handle);
+    return handle;
+  }
+  mevIHttpClient* client = nullptr;
+  mevIEventContainer* container = nullptr;
+  mevIEventPoint* point = nullptr;
+};
+
+// A sink whose event takes its time, or unsubscribes the sink from inside.
+class SlowSink final : public mevIHttpClientEvent {
+ public:
+  mevHRESULT QueryInterface(const mevGUID& iid, void** out) override {
+    *out = iid == mevhttp::guid(mevhttp::kClientEventId) ? this : nullptr;
+    return *out ? 0 : mevE_NOINTERFACE;
+  }
+  mevHRESULT QueryInterface2(const mevGUID&, void** out) override {
+    *out = nullptr;
+    return mevE_NOINTERFACE;
+  }
+  std::uint32_t AddRef() override { return 2; }
+  std::uint32_t Release() override { return 1; }
+  mevHRESULT OnReceive(mevHANDLE, std::uint32_t, mevIHttpBody*, std::uint32_t) override {
+    events.fetch_add(1);
+    inside = true;
+    if (unsubscribe_from_inside) {
+      inside_result = point->Unsubscribe(cookie);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    left = true;
+    return 0;
+  }
+  mevHRESULT OnEvent(mevHANDLE, std::uint32_t, std::uint32_t, std::uint32_t, void*) override {
+    return 0;
+  }
+  mevIEventPoint* point = nullptr;
+  std::uint32_t cookie = 0;
+  bool unsubscribe_from_inside = false;
+  std::atomic<int> events{0};
+  std::atomic<bool> inside{false}, left{false};
+  std::atomic<mevHRESULT> inside_result{1};
+};
+
+TEST(Component, UnsubscribeWaitsForTheEventBeingDeliveredToTheSink) {
+  TestServer server;
+  Component c;
+  SlowSink sink;
+  ASSERT_EQ(c.point->Subscribe(&sink, &sink.cookie), 0);
+  c.get(server.url("/echo"));
+  ASSERT_TRUE(wait_until([&] { return sink.inside.load(); }));
+  EXPECT_EQ(c.point->Unsubscribe(sink.cookie), 0);
+  EXPECT_TRUE(sink.left.load());  // the sink may go now
+  c.get(server.url("/echo"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(sink.events.load(), 1);
+}
+
+TEST(Component, UnsubscribeFromInsideTheSinksOwnEventReturnsAtOnce) {
+  TestServer server;
+  Component c;
+  SlowSink sink;
+  sink.point = c.point;
+  sink.unsubscribe_from_inside = true;
+  ASSERT_EQ(c.point->Subscribe(&sink, &sink.cookie), 0);
+  c.get(server.url("/echo"));
+  ASSERT_TRUE(wait_until([&] { return sink.left.load(); }));
+  EXPECT_EQ(sink.inside_result.load(), 0);
+  c.get(server.url("/echo"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(sink.events.load(), 1);
+}
+
 TEST(Component, ClosingARunningRequestRaisesItsOneEventWithError42) {
   TestServer gated;
-  const mevGUID class_id = mevhttp::guid(mevhttp::kClientClassId);
-  const mevGUID client_id = mevhttp::guid(mevhttp::kClientInterfaceId);
-  mevIHttpClient* client = nullptr;
-  ASSERT_EQ(mevDllGetClassObject(&class_id, &client_id, nullptr, reinterpret_cast<void**>(&client)),
-            0);
-  mevIEventContainer* container = nullptr;
-  ASSERT_EQ(client->QueryInterface(mevhttp::guid(mevhttp::kEventContainerId),
-                                   reinterpret_cast<void**>(&container)),
-            0);
-  mevIEventPoint* point = nullptr;
-  ASSERT_EQ(container->FindEventPoint(mevhttp::guid(mevhttp::kClientEventId), &point), 0);
+  Component c;
+  mevIHttpClient* client = c.client;
+  mevIEventPoint* point = c.point;
   CountingSink sink;
   std::uint32_t cookie = 0;
   ASSERT_EQ(point->Subscribe(&sink, &cookie), 0);
@@ -87,9 +170,6 @@ TEST(Component, ClosingARunningRequestRaisesItsOneEventWithError42) {
 
   EXPECT_EQ(point->Unsubscribe(cookie), 0);
   EXPECT_EQ(point->Unsubscribe(cookie), mevE_NOCONNECTION);
-  point->Release();
-  container->Release();
-  client->Release();
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+// Sessions against peers that do not play along: a body that never ends, a peer that is gone
+// without a word, a server that is alive but silent.
+#include <gmock/gmock.h>
+#include <mevhttp/mevhttp.h>
+
+#include <array>
+#include <chrono>
+
+#include "http/integration_fixture.h"
+#include "support/hostile_server.h"
+
+namespace testing_http {
+namespace {
+
+using namespace std::chrono_literals;
+
+class HostilePeer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fakes::OrbLog::instance().reset();
+    fakes::OrbLog::instance().debug_enabled = false;
+  }
+  static int logged(const std::string& text) {
+    return static_cast<int>(fakes::OrbLog::instance().lines_containing(text).size());
+  }
+};
+
+TEST_F(HostilePeer, CancelStopsTheTransferAtOnceAndRunsNoCallback) {
+  constexpr int kRequests = 8;
+  // What the endless bodies may still deliver between the cancels and the closed connections.
+  constexpr std::uint64_t kAfterCancelLimit = kRequests * (std::uint64_t{1} << 20);
+  HostileServer endless(HostileServer::kEndlessBody);
+  std::array<Outcome, kRequests> outcomes;
+  std::array<session_context*, kRequests> sessions{};
+  for (int i = 0; i < kRequests; ++i) {
+    sessions[i] = send(endless.url(), outcomes[i], HTTP_METHOD_GET, "", "", false);
+    ASSERT_NE(sessions[i], nullptr);
+  }
+  ASSERT_TRUE(pump_until([&] {
+    return endless.connections() == kRequests && endless.bytes_sent() > kRequests * 256 * 1024;
+  }));
+  const int errors_before = logged(", pcontext:0 ");
+  for (session_context* s : sessions) EXPECT_TRUE(cancel_http_request(s));
+  const std::uint64_t sent_at_cancel = endless.bytes_sent();
+  EXPECT_TRUE(pump_until([&] { return endless.closed_by_peer() == kRequests; }))
+      << "closed " << endless.closed_by_peer() << " of " << kRequests;
+  EXPECT_LT(endless.bytes_sent() - sent_at_cancel, kAfterCancelLimit);
+  // Each closed request still raises its one answer, which finds no session.
+  EXPECT_TRUE(pump_until([&] { return logged(", pcontext:0 ") - errors_before == kRequests; }));
+  for (const Outcome& o : outcomes) EXPECT_EQ(o.calls.load(), 0);
+}
+
+TEST_F(HostilePeer, KeepAliveEndsAVanishedPeerAndWaitsForASilentOne) {
+  // A peer is taken for gone 1 + 3 x 1 s after its last sign of life.
+  mevhttp::set_keepalive(1s, 1s);
+  constexpr auto kDeadAfter = 4s;
+  HostileServer vanished(HostileServer::kStopReading);
+  HostileServer silent(HostileServer::kSilent);
+  Outcome upload, poll;
+  const auto start = std::chrono::steady_clock::now();
+  // The upload outgrows every buffer between the two, so its data waits unacknowledged.
+  const std::string big(16u << 20, 'u');
+  ASSERT_NE(send(vanished.url(), upload, HTTP_METHOD_POST, "", big, false), nullptr);
+  session_context* waiting = send(silent.url(), poll, HTTP_METHOD_GET, "", "", false);
+  ASSERT_NE(waiting, nullptr);
+  const bool ended = pump_until_called(upload);
+  const auto took = std::chrono::steady_clock::now() - start;
+  // The silent server answers every probe: after half as long again it is still waited for.
+  tidepump::run_until([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                kDeadAfter * 3 / 2 - took));
+  mevhttp::set_keepalive(60s, 10s);
+  ASSERT_TRUE(ended);
+  EXPECT_THAT((std::vector<unsigned long>{55, 56}), ::testing::Contains(upload.error));
+  EXPECT_GE(took, kDeadAfter - 1s);
+  EXPECT_EQ(poll.calls.load(), 0);
+  EXPECT_TRUE(cancel_http_request(waiting));
+}
+
+}  // namespace
+}  // namespace testing_http
