@@ -36,10 +36,7 @@ bool start_post(const std::string& url, const std::string& form, std::shared_ptr
     x->http_error = get_http_error(s);
     unsigned long posted = 0;
     x->post_data_kept = get_post_data(s, posted) != nullptr;
-    int length = 0;
-    const auto* data = static_cast<const char*>(get_response_data(s, length));
-    // The answer's length counts 31 bytes more than it holds.
-    const std::string body = data != nullptr && length >= 31 ? std::string(data, length - 31) : "";
+    const std::string body(get_response_body(s));
     if (x->http_error != 0) {
       x->fail("transfer failed, error " + std::to_string(x->http_error));
     } else if (x->http_code != 200) {
