@@ -1,39 +1,46 @@
-// Requests per second through invoke2 with 64 requests in flight over keep-alive connections,
-// against libcurl's multi interface alone driving the same local server in the same process;
-// and the heap memory that one live session holds.
-#include <benchmark/benchmark.h>
+// invoke2 with 64 requests in flight over keep-alive connections, against libcurl's multi
+// interface alone driving the same local server, side by side in one run (bench/compare);
+// and, first, the heap memory that one live session holds.
+//
+// Ours starts the next request from each callback through the main loop, as a host does;
+// raw keeps 64 easy handles busy from one thread.
 #include <curl/curl.h>
+#include <malloc.h>
+#include <pthread.h>
 #include <tidepump/tidepump.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "heap_meter.h"
+#include "compare/compare.h"
 #include "mevhelp/httputilx.h"
 #include "support/test_servers.h"
 
 namespace {
 
 constexpr int kInFlight = 64;
-constexpr int kBatch = 4000;
+constexpr int kBatch = 2000;  // requests per call of either side
 constexpr const char kHeaders[] = "Content-Type: application/x-www-form-urlencoded;charset:utf-8";
 
 testing_http::TestServer& server() {
-  static testing_http::TestServer* s = new testing_http::TestServer(2 * kInFlight + 8);
   // Connections are served one thread each, and both clients keep 64 of them open.
+  static testing_http::TestServer* s = new testing_http::TestServer(2 * kInFlight + 8);
   return *s;
 }
 
-// Ours: each callback asks the main loop to start the next request, as a host would.
 class OursRunner {
  public:
   OursRunner() : url_(server().url("/echo")), main_(tidepump::hook_message_loop({})) {
     on_done_ = [this](long, session_context* s) {
-      int length = 0;
-      benchmark::DoNotOptimize(get_response_data(s, length));
+      bench::keep(get_response_body(s).size());
       done_.fetch_add(1);
       tidepump::run_on_thread(main_, start_one_, 0);
     };
@@ -62,7 +69,6 @@ class OursRunner {
 
 std::size_t discard(char*, std::size_t size, std::size_t n, void*) { return size * n; }
 
-// Raw: libcurl's multi interface with 64 reused easy handles, on this thread.
 class RawRunner {
  public:
   RawRunner() : url_(server().url("/echo")), multi_(curl_multi_init()) {
@@ -111,110 +117,96 @@ class RawRunner {
   CURL* easy_[kInFlight];
 };
 
-void BM_Invoke2(benchmark::State& state) {
-  OursRunner ours;
-  for (auto _ : state) ours.batch();
-  state.SetItemsProcessed(state.iterations() * kBatch);
-}
-
-void BM_RawCurlMulti(benchmark::State& state) {
-  RawRunner raw;
-  for (auto _ : state) raw.batch();
-  state.SetItemsProcessed(state.iterations() * kBatch);
-}
-
-// Both in turn, batch by batch, so that a change in the machine's load hits both alike.
-void BM_Interleaved(benchmark::State& state) {
-  OursRunner ours;
-  RawRunner raw;
-  double ours_s = 0, raw_s = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    ours.batch();
-    const auto t1 = std::chrono::steady_clock::now();
-    raw.batch();
-    const auto t2 = std::chrono::steady_clock::now();
-    ours_s += std::chrono::duration<double>(t1 - t0).count();
-    raw_s += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations()) * kBatch;
-  state.counters["ours_rps"] = n / ours_s;
-  state.counters["raw_rps"] = n / raw_s;
-  state.counters["ratio"] = raw_s / ours_s;
-}
-
-BENCHMARK(BM_Invoke2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_RawCurlMulti)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
-
 // Heap held per live session: sessions kept after their answer (set_auto_delete false),
-// counted through operator new; the answer's chunk (bytes + 56) comes on top.
+// counted by the C library's allocator, the answer's chunk included. A first round of as many
+// sessions opens the connections and fills the component's spares, so that only the
+// sessions are counted.
 void report_session_memory() {
   const std::string url = server().url("/echo");
   constexpr int kSessions = 256;
   std::atomic<int> answered{0};
   std::vector<session_context*> kept;
+  kept.reserve(kSessions);
   http_complete_proc_t keep = [&](long, session_context* s) {
     set_auto_delete(s, false);
     answered.fetch_add(1);
   };
-  invoke2(
-      url.c_str(), "", "", 0, 0, [](long, session_context*) {}, 0, HTTP_METHOD_GET, 0,
-      true);  // warms up the library's statics
-  tidepump::run_until([] { return false; }, std::chrono::milliseconds(100));
-  const long long before = static_cast<long long>(heap_meter::live_bytes());
-  for (int i = 0; i < kSessions; ++i) {
-    kept.push_back(invoke2(url.c_str(), "", "", 0, 0, keep, 0, HTTP_METHOD_GET, 0, true));
-  }
-  tidepump::run_until([&] { return answered.load() == kSessions; }, std::chrono::seconds(30));
-  const long long after = static_cast<long long>(heap_meter::live_bytes());
-  int length = 0;
-  get_response_data(kept.front(), length);
+  auto round = [&] {
+    answered = 0;
+    for (int i = 0; i < kSessions; ++i) {
+      kept.push_back(invoke2(url.c_str(), "", "", 0, 0, keep, 0, HTTP_METHOD_GET, 0, true));
+    }
+    tidepump::run_until([&] { return answered.load() == kSessions; }, std::chrono::seconds(30));
+    tidepump::run_until([] { return false; }, std::chrono::milliseconds(50));  // requests freed
+  };
+  round();
   for (session_context* s : kept) cancel_http_request(s);
-  std::cout << "live session: " << (after - before) / kSessions
-            << " bytes of heap (answered, kept), plus its answer's chunk of " << length - 31
-            << " + 56 bytes\n";
+  kept.clear();
+  const long long before = static_cast<long long>(mallinfo2().uordblks);
+  round();
+  const long long after = static_cast<long long>(mallinfo2().uordblks);
+  const std::size_t body = get_response_body(kept.front()).size();
+  for (session_context* s : kept) cancel_http_request(s);
+  std::printf(
+      "live session: %lld bytes of heap (answered, kept), its answer's chunk of "
+      "%zu + 56 bytes included\n",
+      (after - before) / kSessions, body);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end()) rates_[r.benchmark_name()] = it->second;
-      for (const char* c : {"ours_rps", "raw_rps", "ratio"}) {
-        auto found = r.counters.find(c);
-        if (found != r.counters.end()) interleaved_[c] = found->second;
-      }
-    }
+// Nanoseconds on a processor so far of each thread of this process, by thread name.
+std::map<std::string, long long> cpu_by_thread() {
+  std::map<std::string, long long> ns;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm"), stat(task.path() / "schedstat");
+    std::string name;
+    long long on_cpu = 0;
+    std::getline(comm, name);
+    stat >> on_cpu;
+    ns[name] += on_cpu;
   }
-  void print_ratio() {
-    const double ours = rates_["BM_Invoke2/min_time:2.000/real_time"];
-    const double raw = rates_["BM_RawCurlMulti/min_time:2.000/real_time"];
-    if (ours > 0 && raw > 0) {
-      std::cout << "separate runs: requests/s ours " << ours << ", raw " << raw
-                << ", ratio ours/raw = " << ours / raw << "\n";
-    }
-    if (interleaved_.count("ratio") != 0) {
-      std::cout << "interleaved: requests/s ours " << interleaved_["ours_rps"] << ", raw "
-                << interleaved_["raw_rps"] << ", ratio ours/raw = " << interleaved_["ratio"]
-                << "\n";
-    }
-  }
+  return ns;
+}
 
- private:
-  std::map<std::string, double> rates_;
-  std::map<std::string, double> interleaved_;
-};
+// With BENCH_HTTP_THREADS set: the processor time per request of each kind of thread, for
+// each side alone ("bench-main" runs the loops, "bench_http" are the test server's threads).
+void report_threads(OursRunner& ours, RawRunner& raw) {
+  if (std::getenv("BENCH_HTTP_THREADS") == nullptr) return;
+  for (auto [side, run] :
+       {std::pair<const char*, std::function<void()>>{"ours", [&] { ours.batch(); }},
+        {"raw", [&] { raw.batch(); }}}) {
+    constexpr int kBatches = 10;
+    const auto before = cpu_by_thread();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kBatches; ++i) run();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double requests = double{kBatches} * kBatch;
+    std::printf("%s: %.0f requests/s;", side, requests / seconds);
+    for (const auto& [name, ns] : cpu_by_thread()) {
+      const auto it = before.find(name);
+      const long long used = ns - (it != before.end() ? it->second : 0);
+      if (used > 0) std::printf(" %s %.2f us", name.c_str(), used / requests / 1000.0);
+    }
+    std::printf(" per request\n");
+  }
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio();
+int main() {
+  server();  // its threads keep this thread's name; this one is then named apart
+  pthread_setname_np(pthread_self(), "bench-main");
   report_session_memory();
+  OursRunner ours;
+  RawRunner raw;
+  report_threads(ours, raw);
+  bench::Comparison c;
+  c.work = "invoke2, 64 in flight, keep-alive, vs raw curl multi";
+  c.unit = "requests";
+  c.amount = kBatch;
+  c.goal = 1.0;
+  c.ours = [&] { ours.batch(); };
+  c.raw = [&] { raw.batch(); };
+  bench::report(bench::compare(c));
   return 0;
 }
