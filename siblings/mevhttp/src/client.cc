@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 namespace mevhttp::detail {
 namespace {
@@ -35,6 +36,8 @@ const Ids& ids() {
   return parsed;
 }
 
+// Two workers where there are processors to run them side by side.
+int worker_count() { return std::thread::hardware_concurrency() >= 4 ? 2 : 1; }
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -48,9 +51,15 @@ Client& Client::instance() {
   return client;
 }
 
-Client::Client() : worker_((curl_global_init(CURL_GLOBAL_DEFAULT), events_)) {}
+Client::Client() : deliverer_((curl_global_init(CURL_GLOBAL_DEFAULT), events_)) {
+  const int count = worker_count();
+  for (int i = 0; i < count; ++i) workers_.push_back(std::make_unique<Worker>(deliverer_, count));
+}
 
-Client::~Client() = default;
+Client::~Client() {
+  deliverer_.stop();
+  workers_.clear();
+}
 
 mevHRESULT Client::QueryInterface(const mevGUID& iid, void** out) {
   if (out == nullptr) return mevE_POINTER;
@@ -94,29 +103,34 @@ mevHRESULT Client::SendRequest(const char* url, const char* method, const char* 
   r->body_limit = body_limit.load();
   r->keepalive.idle = std::chrono::seconds(keepalive_idle_s.load());
   r->keepalive.interval = std::chrono::seconds(keepalive_interval_s.load());
-  *handle = worker_.start(std::move(r));
+  const mevHANDLE h = next_handle_.fetch_add(1);
+  worker_of(h).start(h, std::move(r));
+  *handle = h;
   return mevS_OK;
 }
 
 mevHRESULT Client::SetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t value) {
   if (option != kOptionConnectTimeout) return mevE_INVALIDARG;
-  return worker_.set_connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
+  return worker_of(handle).set_connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
 }
 
 mevHRESULT Client::GetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t* value) {
   if (value == nullptr) return mevE_POINTER;
   if (option != kOptionConnectTimeout) return mevE_INVALIDARG;
-  return worker_.connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
+  return worker_of(handle).connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
 }
 
 mevHRESULT Client::IsRunning(mevHANDLE handle, std::uint32_t* running) {
   if (running == nullptr) return mevE_POINTER;
-  *running = worker_.running(handle) ? 1 : 0;
+  *running = worker_of(handle).running(handle) ? 1 : 0;
   return mevS_OK;
 }
 
 mevHRESULT Client::CloseRequest(mevHANDLE handle) {
-  return worker_.close(handle) ? mevS_OK : mevS_FALSE;
+  // A host that ends the request from inside its answer (the usual case): it holds nothing
+  // any more, and its worker need not be asked.
+  if (handle != 0 && handle == EventPoint::being_delivered()) return mevS_FALSE;
+  return worker_of(handle).close(handle) ? mevS_OK : mevS_FALSE;
 }
 
 }  // namespace mevhttp::detail

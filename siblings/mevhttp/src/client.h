@@ -1,11 +1,19 @@
-// The client object (mevIHttpClient): one per process, with its worker and event point.
+// The client object (mevIHttpClient): one per process, with its workers, its events thread
+// and its event point.
+//
+// Transfers are spread over a few workers, each a thread that drives libcurl, so that the
+// sockets' and libcurl's work of many requests in flight runs in parallel; the events thread
+// raises every answer, one at a time.
 #ifndef MEVHTTP_SRC_CLIENT_H_
 #define MEVHTTP_SRC_CLIENT_H_
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
+#include "deliverer.h"
 #include "event_point.h"
 #include "worker.h"
 
@@ -35,8 +43,13 @@ class Client final : public LastingObject<mevIHttpClient> {
   Client();
   ~Client() override;
 
+  // The worker of a request: handles are dealt round the workers.
+  Worker& worker_of(mevHANDLE handle) { return *workers_[handle % workers_.size()]; }
+
   EventPoint events_;
-  Worker worker_;  // after events_: it raises events until it is joined
+  Deliverer deliverer_;  // raises events until it is stopped, before the workers go
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::atomic<mevHANDLE> next_handle_{1};
 };
 
 }  // namespace mevhttp::detail

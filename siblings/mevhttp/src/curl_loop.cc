@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,23 +40,64 @@ void CurlLoop::wake() {
   [[maybe_unused]] const ssize_t n = write(wake_fd_, &one, sizeof one);
 }
 
-int CurlLoop::on_socket(CURL*, curl_socket_t s, int what, void* context, void* assigned) {
+CurlLoop::Watch& CurlLoop::watch(curl_socket_t s) {
+  if (static_cast<std::size_t>(s) >= watches_.size()) watches_.resize(s + 64);
+  return watches_[s];
+}
+
+void CurlLoop::leave_set(curl_socket_t s, Watch& w) {
+  if (w.in_set) epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, s, nullptr);
+  w.in_set = false;
+  w.events = 0;
+}
+
+void CurlLoop::adopt(CURL* easy) {
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &CurlLoop::on_open);
+  curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+  curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &CurlLoop::on_close);
+  curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+}
+
+curl_socket_t CurlLoop::on_open(void* context, curlsocktype, curl_sockaddr* address) {
+  const curl_socket_t s =
+      socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (s == CURL_SOCKET_BAD) return s;
+  Watch& w = static_cast<CurlLoop*>(context)->watch(s);
+  w = Watch{};
+  w.opened_here = true;
+  return s;
+}
+
+int CurlLoop::on_close(void* context, curl_socket_t s) {
   CurlLoop& loop = *static_cast<CurlLoop*>(context);
+  Watch& w = loop.watch(s);
+  loop.leave_set(s, w);
+  w = Watch{};
+  return close(s);
+}
+
+int CurlLoop::on_socket(CURL*, curl_socket_t s, int what, void* context, void*) {
+  CurlLoop& loop = *static_cast<CurlLoop*>(context);
+  Watch& w = loop.watch(s);
   if (what == CURL_POLL_REMOVE) {
-    epoll_ctl(loop.epoll_fd_, EPOLL_CTL_DEL, s, nullptr);
-    curl_multi_assign(loop.multi_.get(), s, nullptr);
+    w.wanted = false;
+    // A descriptor whose close the loop would not see (a resolver's, say) leaves at once.
+    if (!w.opened_here) loop.leave_set(s, w);
     return 0;
   }
+  w.wanted = true;
+  const std::uint32_t events =
+      (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u);
+  if (w.in_set && w.events == events) return 0;
   epoll_event e{};
-  e.events = (what & CURL_POLL_IN ? EPOLLIN : 0u) | (what & CURL_POLL_OUT ? EPOLLOUT : 0u);
+  e.events = events;
   e.data.fd = s;
-  // `assigned` marks a socket that is in the epoll set already.
-  const int op = assigned != nullptr ? EPOLL_CTL_MOD : EPOLL_CTL_ADD;
-  if (epoll_ctl(loop.epoll_fd_, op, s, &e) != 0) {
+  if (epoll_ctl(loop.epoll_fd_, w.in_set ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, s, &e) != 0) {
     if (errno == EEXIST) epoll_ctl(loop.epoll_fd_, EPOLL_CTL_MOD, s, &e);
     if (errno == ENOENT) epoll_ctl(loop.epoll_fd_, EPOLL_CTL_ADD, s, &e);
   }
-  if (assigned == nullptr) curl_multi_assign(loop.multi_.get(), s, &loop);
+  w.in_set = true;
+  w.events = events;
   return 0;
 }
 
@@ -89,6 +131,11 @@ bool CurlLoop::wait_and_act(std::chrono::milliseconds longest) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t r = read(wake_fd_, &count, sizeof count);
       woken = true;
+      continue;
+    }
+    Watch& w = watch(fd);
+    if (!w.wanted) {
+      leave_set(fd, w);  // an idle connection stirs: libcurl finds out when it next looks
       continue;
     }
     const std::uint32_t e = ready[i].events;

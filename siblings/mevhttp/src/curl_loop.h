@@ -4,13 +4,20 @@
 // One thread drives the loop: it adds and removes transfers and calls wait_and_act, which
 // sleeps until a socket is ready, a timer of libcurl is due or wake() was called, and lets
 // libcurl act on exactly the sockets that are ready.
+//
+// The loop opens and closes the connections' sockets itself (for the transfers it adopted),
+// so it knows when a descriptor is gone. That lets an idle connection stay in the epoll set
+// between two transfers instead of leaving and joining it again for each: it leaves only when
+// it stirs (the server closed it) while no transfer wants it.
 #ifndef MEVHTTP_SRC_CURL_LOOP_H_
 #define MEVHTTP_SRC_CURL_LOOP_H_
 
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "curl_handles.h"
 
@@ -32,6 +39,9 @@ class CurlLoop {
   // when wake() was called since the last call that returned true.
   bool wait_and_act(std::chrono::milliseconds longest);
 
+  // The driving thread only: `easy` opens and closes its connections through the loop.
+  void adopt(CURL* easy);
+
   // The driving thread only: every transfer that has ended, with libcurl's result.
   template <class Done>
   void for_each_ended(Done&& done) {
@@ -42,8 +52,20 @@ class CurlLoop {
   }
 
  private:
+  // What the epoll set holds of one descriptor.
+  struct Watch {
+    bool opened_here = false;  // a connection of ours: its close is seen
+    bool in_set = false;
+    bool wanted = false;  // libcurl waits for it now
+    std::uint32_t events = 0;
+  };
+
   static int on_socket(CURL* easy, curl_socket_t s, int what, void* loop, void* assigned);
   static int on_timer(CURLM* multi, long timeout_ms, void* loop);
+  static curl_socket_t on_open(void* loop, curlsocktype purpose, curl_sockaddr* address);
+  static int on_close(void* loop, curl_socket_t s);
+  Watch& watch(curl_socket_t s);
+  void leave_set(curl_socket_t s, Watch& w);
   void act(curl_socket_t s, int events);
 
   using Clock = std::chrono::steady_clock;
@@ -52,6 +74,7 @@ class CurlLoop {
   int wake_fd_;
   MultiHandle multi_;  // after both descriptors: its sockets leave the epoll set as it closes
   std::optional<Clock::time_point> timer_;  // when libcurl wants CURL_SOCKET_TIMEOUT
+  std::vector<Watch> watches_;              // by descriptor
 };
 
 }  // namespace mevhttp::detail

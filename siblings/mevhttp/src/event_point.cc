@@ -61,8 +61,11 @@ namespace {
 // Set while this thread raises events: an Unsubscribe from inside one of them cannot wait for
 // the delivery that runs it.
 thread_local bool delivering_here = false;
+thread_local mevHANDLE delivering_handle = 0;
 
 }  // namespace
+
+mevHANDLE EventPoint::being_delivered() { return delivering_handle; }
 
 mevHRESULT EventPoint::Subscribe(mevIUnknown* sink, std::uint32_t* cookie) {
   if (sink == nullptr || cookie == nullptr) return mevE_POINTER;
@@ -110,10 +113,12 @@ void EventPoint::deliver(const std::vector<Event>& events) {
   }
   delivering_here = true;
   for (const Event& e : events) {
+    delivering_handle = e.handle;
     for (const std::shared_ptr<Subscription>& s : now) {
       if (s->active.load()) s->sink->OnReceive(e.handle, e.error, e.body, e.status);
     }
   }
+  delivering_handle = 0;
   delivering_here = false;
   {
     std::lock_guard lock(mutex_);

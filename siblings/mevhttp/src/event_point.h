@@ -51,6 +51,9 @@ class EventPoint final : public LastingObject<mevIEventPoint> {
   // lock of the component. An Unsubscribe on another thread meanwhile waits until this is done.
   void deliver(const std::vector<Event>& events);
 
+  // The request whose OnReceive the calling thread is raising now, or 0.
+  static mevHANDLE being_delivered();
+
  private:
   struct Subscription {
     Ref<mevIHttpClientEvent> sink;

@@ -1,9 +1,8 @@
 #include "worker.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 
+#include "thread_name.h"
 #include "transfer.h"
 
 namespace mevhttp::detail {
@@ -11,19 +10,21 @@ namespace {
 
 // The longest the worker sleeps without a reason to wake.
 constexpr std::chrono::milliseconds kLongestWait{1000};
-
-// Names the calling thread, so that a debugger or a thread list tells the component's threads.
-void name_thread(const char* name) { pthread_setname_np(pthread_self(), name); }
+// The component's connection limits, shared among its workers.
+constexpr long kHostConnections = 64;
+constexpr long kTotalConnections = 256;
 
 }  // namespace
 
-Worker::Worker(EventPoint& events) : events_(events) {
+Worker::Worker(Deliverer& deliverer, int share) : deliverer_(deliverer) {
   // Many requests at once share a bounded set of connections instead of opening one each;
   // the rest wait inside libcurl for a free connection.
-  curl_multi_setopt(loop_.multi(), CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
-  curl_multi_setopt(loop_.multi(), CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
+  curl_multi_setopt(loop_.multi(), CURLMOPT_MAX_HOST_CONNECTIONS, kHostConnections / share);
+  curl_multi_setopt(loop_.multi(), CURLMOPT_MAX_TOTAL_CONNECTIONS, kTotalConnections / share);
+  // Idle connections are kept up to the same bound; by default libcurl keeps four per
+  // transfer under way and closes the rest whenever few are under way.
+  curl_multi_setopt(loop_.multi(), CURLMOPT_MAXCONNECTS, kTotalConnections / share);
   thread_ = std::thread(&Worker::run, this);
-  events_thread_ = std::thread(&Worker::deliver_events, this);
 }
 
 Worker::~Worker() {
@@ -32,29 +33,18 @@ Worker::~Worker() {
     stop_ = true;
   }
   loop_.wake();
-  delivery_ready_.notify_all();
-  // The process may end inside a host's callback, on the events thread, which cannot wait for
-  // itself; it never comes back from that call.
-  for (std::thread* t : {&thread_, &events_thread_}) {
-    if (t->get_id() == std::this_thread::get_id()) {
-      t->detach();
-    } else {
-      t->join();
-    }
-  }
+  thread_.join();
   // The transfers still under way leave the multi handle; the members' owners then give back
   // every handle, the multi handle last.
   for (auto& [handle, r] : requests_) {
-    if (r->easy && r->taken) curl_multi_remove_handle(loop_.multi(), r->easy.get());
+    if (r->easy) curl_multi_remove_handle(loop_.multi(), r->easy.get());
   }
 }
 
-mevHANDLE Worker::start(std::unique_ptr<Request> request) {
-  mevHANDLE handle;
+void Worker::start(mevHANDLE handle, std::unique_ptr<Request> request) {
   bool wake;
   {
     std::lock_guard lock(mutex_);
-    handle = next_handle_++;
     request->handle = handle;
     incoming_.push_back(request.get());
     requests_.emplace(handle, std::move(request));
@@ -62,7 +52,6 @@ mevHANDLE Worker::start(std::unique_ptr<Request> request) {
     wake_pending_ = true;
   }
   if (wake) loop_.wake();
-  return handle;
 }
 
 bool Worker::set_connect_timeout(mevHANDLE handle, std::uint32_t value) {
@@ -113,7 +102,7 @@ bool Worker::close(mevHANDLE handle) {
 }
 
 void Worker::run() {
-  name_thread("mevhttp-curl");
+  name_this_thread("mevhttp-curl");
   std::vector<Request*> incoming, closing;
   for (;;) {
     if (loop_.wait_and_act(kLongestWait)) {
@@ -172,6 +161,7 @@ void Worker::begin(Request& r) {
     return;
   }
   configure_transfer(r);
+  loop_.adopt(r.easy.get());
   if (r.pending_timeout != 0) apply_connect_timeout(r, r.pending_timeout);
   if (curl_multi_add_handle(loop_.multi(), r.easy.get()) != CURLM_OK) finish(r, CURLE_FAILED_INIT);
 }
@@ -184,57 +174,29 @@ void Worker::finish(Request& r, unsigned error) {
     spare_easy_.push_back(std::move(r.easy));
   }
   r.headers.reset();
-  finished_.push_back({&r, error, static_cast<std::uint32_t>(status)});
+  finished_.push_back({this, &r, error, static_cast<std::uint32_t>(status)});
 }
 
 void Worker::hand_over_finished() {
   if (finished_.empty()) return;
-  bool wake;
   {
     std::lock_guard lock(mutex_);
-    for (const Delivery& d : finished_) {
-      d.request->finishing = true;
-      if (d.request->timeout_changed) std::erase(changed_, d.request);
+    for (const Deliverer::Finished& f : finished_) {
+      f.request->finishing = true;
+      if (f.request->timeout_changed) std::erase(changed_, f.request);
     }
-    wake = deliveries_.empty();  // else the events thread is about to look
-    deliveries_.insert(deliveries_.end(), finished_.begin(), finished_.end());
   }
-  finished_.clear();
-  if (wake) delivery_ready_.notify_one();
+  deliverer_.hand_over(finished_);
 }
 
-void Worker::deliver_events() {
-  name_thread("mevhttp-events");
-  std::vector<Delivery> now;
-  std::vector<EventPoint::Event> events;
-  std::vector<Ref<Body>> bodies;
-  std::vector<std::unique_ptr<Request>> done;
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    delivery_ready_.wait(lock, [this] { return stop_ || !deliveries_.empty(); });
-    if (stop_) return;
-    now.swap(deliveries_);
-    lock.unlock();
-    for (const Delivery& d : now) {
-      Request& r = *d.request;
-      Ref<Body> body;
-      if (d.error == CURLE_OK && !r.received.empty()) body.reset(new Body(std::move(r.received)));
-      events.push_back({r.handle, d.error, body.get(), d.status});
-      bodies.push_back(std::move(body));
-    }
-    events_.deliver(events);
-    events.clear();
-    bodies.clear();
-    lock.lock();
-    for (const Delivery& d : now) {
-      auto it = requests_.find(d.request->handle);
-      done.push_back(std::move(it->second));
-      requests_.erase(it);
-    }
-    now.clear();
-    lock.unlock();
-    done.clear();  // their body copies are wiped outside the lock
-    lock.lock();
+void Worker::forget(const std::vector<Request*>& requests) {
+  std::vector<std::unique_ptr<Request>> done;  // their body copies are wiped outside the lock
+  done.reserve(requests.size());
+  std::lock_guard lock(mutex_);
+  for (Request* r : requests) {
+    auto it = requests_.find(r->handle);
+    done.push_back(std::move(it->second));
+    requests_.erase(it);
   }
 }
 

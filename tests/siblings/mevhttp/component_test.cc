@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <mevhttp/mevhttp.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "http/integration_fixture.h"
@@ -18,6 +21,35 @@ TEST(Component, OnlyHttpAndHttpsUrlsAreFetched) {
     EXPECT_EQ(o.error, 1u) << url;  // CURLE_UNSUPPORTED_PROTOCOL
     EXPECT_EQ(o.length, 0) << url;
   }
+}
+
+// Processor time used so far by the component's transfer threads.
+std::chrono::nanoseconds transfer_threads_time() {
+  long long ns = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm"), stat(task.path() / "schedstat");
+    std::string name;
+    long long used = 0;
+    std::getline(comm, name);
+    stat >> used;
+    if (name == "mevhttp-curl") ns += used;
+  }
+  return std::chrono::nanoseconds(ns);
+}
+
+TEST(Component, IdleConnectionThatTheServerClosesCostsNothingAndIsReplaced) {
+  TestServer server;  // closes a connection idle for 1 s
+  Outcome first;
+  ASSERT_NE(send(server.url("/echo"), first), nullptr);
+  ASSERT_TRUE(pump_until_called(first));
+  const auto before = transfer_threads_time();
+  tidepump::run_until([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_LT(transfer_threads_time() - before, std::chrono::milliseconds(100));
+  Outcome second;
+  ASSERT_NE(send(server.url("/echo"), second), nullptr);
+  ASSERT_TRUE(pump_until_called(second));
+  EXPECT_EQ(second.error, 0u);
+  EXPECT_EQ(second.code, 200u);
 }
 
 // The component alone: a request that is ended while under way still gets its one event.
