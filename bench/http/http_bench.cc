@@ -53,7 +53,7 @@ class OursRunner {
   void batch() {
     done_ = 0;
     started_ = 0;
-    for (int i = 0; i < (std::getenv("OURS_INFLIGHT") ? std::atoi(std::getenv("OURS_INFLIGHT")) : kInFlight); ++i) start_one_();
+    for (int i = 0; i < kInFlight; ++i) start_one_();
     tidepump::run_until([this] { return done_.load() == kBatch; }, std::chrono::seconds(60));
     tidepump::run_pending();
   }
