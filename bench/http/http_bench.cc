@@ -12,8 +12,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +21,7 @@
 #include "compare/compare.h"
 #include "mevhelp/httputilx.h"
 #include "support/test_servers.h"
+#include "support/thread_times.h"
 
 namespace {
 
@@ -153,20 +152,6 @@ void report_session_memory() {
       (after - before) / kSessions, body);
 }
 
-// Nanoseconds on a processor so far of each thread of this process, by thread name.
-std::map<std::string, long long> cpu_by_thread() {
-  std::map<std::string, long long> ns;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm"), stat(task.path() / "schedstat");
-    std::string name;
-    long long on_cpu = 0;
-    std::getline(comm, name);
-    stat >> on_cpu;
-    ns[name] += on_cpu;
-  }
-  return ns;
-}
-
 // With BENCH_HTTP_THREADS set: the processor time per request of each kind of thread, for
 // each side alone ("bench-main" runs the loops, "bench_http" are the test server's threads).
 void report_threads(OursRunner& ours, RawRunner& raw) {
@@ -175,17 +160,20 @@ void report_threads(OursRunner& ours, RawRunner& raw) {
        {std::pair<const char*, std::function<void()>>{"ours", [&] { ours.batch(); }},
         {"raw", [&] { raw.batch(); }}}) {
     constexpr int kBatches = 10;
-    const auto before = cpu_by_thread();
+    const auto before = testing_support::thread_times();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kBatches; ++i) run();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double requests = double{kBatches} * kBatch;
     std::printf("%s: %.0f requests/s;", side, requests / seconds);
-    for (const auto& [name, ns] : cpu_by_thread()) {
+    for (const auto& [name, time] : testing_support::thread_times()) {
       const auto it = before.find(name);
-      const long long used = ns - (it != before.end() ? it->second : 0);
-      if (used > 0) std::printf(" %s %.2f us", name.c_str(), used / requests / 1000.0);
+      const auto used = time - (it != before.end() ? it->second : std::chrono::nanoseconds(0));
+      if (used.count() > 0) {
+        std::printf(" %s %.2f us", name.c_str(),
+                    static_cast<double>(used.count()) / requests / 1000.0);
+      }
     }
     std::printf(" per request\n");
   }

@@ -1,18 +1,11 @@
 #include "support/hostile_server.h"
 
-#include <utility>  // before boost/asio.hpp, which uses std::exchange without it
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wtsan"  // asio's fences, which ThreadSanitizer cannot follow
-#endif
-#include <boost/asio.hpp>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include "support/asio.h"
 
 namespace testing_http {
 

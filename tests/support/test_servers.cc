@@ -2,20 +2,14 @@
 
 #include <httplib.h>
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wtsan"  // asio's fences, which ThreadSanitizer cannot follow
-#endif
-#include <boost/asio.hpp>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "support/asio.h"
 
 namespace testing_http {
 

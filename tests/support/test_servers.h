@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>  // before boost/asio.hpp, which uses std::exchange without it
+#include <utility>
 
 namespace httplib {
 class Server;

@@ -3,12 +3,11 @@
 #include <mevhttp/mevhttp.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "http/integration_fixture.h"
 #include "support/test_servers.h"
+#include "support/thread_times.h"
 
 namespace testing_http {
 namespace {
@@ -25,16 +24,7 @@ TEST(Component, OnlyHttpAndHttpsUrlsAreFetched) {
 
 // Processor time used so far by the component's transfer threads.
 std::chrono::nanoseconds transfer_threads_time() {
-  long long ns = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm"), stat(task.path() / "schedstat");
-    std::string name;
-    long long used = 0;
-    std::getline(comm, name);
-    stat >> used;
-    if (name == "mevhttp-curl") ns += used;
-  }
-  return std::chrono::nanoseconds(ns);
+  return testing_support::thread_times()["mevhttp-curl"];
 }
 
 TEST(Component, IdleConnectionThatTheServerClosesCostsNothingAndIsReplaced) {
@@ -52,8 +42,8 @@ TEST(Component, IdleConnectionThatTheServerClosesCostsNothingAndIsReplaced) {
   EXPECT_EQ(second.code, 200u);
 }
 
-// The component alone: a request that is ended while under way still gets its one event.
-class CountingSink final : public mevIHttpClientEvent {
+// An event sink that lives on the test's stack: its references are not counted.
+class TestSink : public mevIHttpClientEvent {
  public:
   mevHRESULT QueryInterface(const mevGUID& iid, void** out) override {
     *out = iid == mevhttp::guid(mevhttp::kClientEventId) ? this : nullptr;
@@ -65,15 +55,23 @@ class CountingSink final : public mevIHttpClientEvent {
   }
   std::uint32_t AddRef() override { return 2; }
   std::uint32_t Release() override { return 1; }
+  mevHRESULT OnEvent(mevHANDLE, std::uint32_t, std::uint32_t, std::uint32_t, void*) override {
+    return 0;
+  }
+
+ protected:
+  ~TestSink() = default;
+};
+
+// The component alone: a request that is ended while under way still gets its one event.
+class CountingSink final : public TestSink {
+ public:
   mevHRESULT OnReceive(mevHANDLE handle, std::uint32_t error, mevIHttpBody*,
                        std::uint32_t) override {
     if (handle == watched) {
       last_error = error;
       events.fetch_add(1);
     }
-    return 0;
-  }
-  mevHRESULT OnEvent(mevHANDLE, std::uint32_t, std::uint32_t, std::uint32_t, void*) override {
     return 0;
   }
   std::atomic<mevHANDLE> watched{0};
@@ -107,18 +105,8 @@ struct Component {
 };
 
 // A sink whose event takes its time, or unsubscribes the sink from inside.
-class SlowSink final : public mevIHttpClientEvent {
+class SlowSink final : public TestSink {
  public:
-  mevHRESULT QueryInterface(const mevGUID& iid, void** out) override {
-    *out = iid == mevhttp::guid(mevhttp::kClientEventId) ? this : nullptr;
-    return *out ? 0 : mevE_NOINTERFACE;
-  }
-  mevHRESULT QueryInterface2(const mevGUID&, void** out) override {
-    *out = nullptr;
-    return mevE_NOINTERFACE;
-  }
-  std::uint32_t AddRef() override { return 2; }
-  std::uint32_t Release() override { return 1; }
   mevHRESULT OnReceive(mevHANDLE, std::uint32_t, mevIHttpBody*, std::uint32_t) override {
     events.fetch_add(1);
     inside = true;
@@ -130,9 +118,6 @@ class SlowSink final : public mevIHttpClientEvent {
     left = true;
     return 0;
   }
-  mevHRESULT OnEvent(mevHANDLE, std::uint32_t, std::uint32_t, std::uint32_t, void*) override {
-    return 0;
-  }
   mevIEventPoint* point = nullptr;
   std::uint32_t cookie = 0;
   bool unsubscribe_from_inside = false;
@@ -141,33 +126,29 @@ class SlowSink final : public mevIHttpClientEvent {
   std::atomic<mevHRESULT> inside_result{1};
 };
 
-TEST(Component, UnsubscribeWaitsForTheEventBeingDeliveredToTheSink) {
+// Unsubscribing from another thread waits for the event being delivered; from inside the
+// sink's own event it returns at once. Either way no later event reaches the sink.
+TEST(Component, UnsubscribeWhileTheSinksEventRuns) {
   TestServer server;
-  Component c;
-  SlowSink sink;
-  ASSERT_EQ(c.point->Subscribe(&sink, &sink.cookie), 0);
-  c.get(server.url("/echo"));
-  ASSERT_TRUE(wait_until([&] { return sink.inside.load(); }));
-  EXPECT_EQ(c.point->Unsubscribe(sink.cookie), 0);
-  EXPECT_TRUE(sink.left.load());  // the sink may go now
-  c.get(server.url("/echo"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(sink.events.load(), 1);
-}
-
-TEST(Component, UnsubscribeFromInsideTheSinksOwnEventReturnsAtOnce) {
-  TestServer server;
-  Component c;
-  SlowSink sink;
-  sink.point = c.point;
-  sink.unsubscribe_from_inside = true;
-  ASSERT_EQ(c.point->Subscribe(&sink, &sink.cookie), 0);
-  c.get(server.url("/echo"));
-  ASSERT_TRUE(wait_until([&] { return sink.left.load(); }));
-  EXPECT_EQ(sink.inside_result.load(), 0);
-  c.get(server.url("/echo"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(sink.events.load(), 1);
+  for (bool from_inside : {false, true}) {
+    Component c;
+    SlowSink sink;
+    sink.point = c.point;
+    sink.unsubscribe_from_inside = from_inside;
+    ASSERT_EQ(c.point->Subscribe(&sink, &sink.cookie), 0);
+    c.get(server.url("/echo"));
+    if (from_inside) {
+      ASSERT_TRUE(wait_until([&] { return sink.left.load(); }));
+      EXPECT_EQ(sink.inside_result.load(), 0);
+    } else {
+      ASSERT_TRUE(wait_until([&] { return sink.inside.load(); }));
+      EXPECT_EQ(c.point->Unsubscribe(sink.cookie), 0);
+      EXPECT_TRUE(sink.left.load());  // the sink may go now
+    }
+    c.get(server.url("/echo"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(sink.events.load(), 1) << from_inside;
+  }
 }
 
 TEST(Component, ClosingARunningRequestRaisesItsOneEventWithError42) {
