@@ -1,13 +1,13 @@
 #include <string_view>
 
 #include "mevhelp/wapi/initial_config.h"
+#include "utils/text/decimal_field.h"
 #include "wapi/config_flags.h"
-#include "wapi/decimal.h"
 
 namespace {
 
-using mevhelp::wapi::decimal_value;
-using mevhelp::wapi::equals_ignoring_case;
+using mevhelp::utils::decimal_value;
+using mevhelp::utils::equals_ignoring_case;
 using mevhelp::wapi::not_false_test;
 using mevhelp::wapi::true_test;
 

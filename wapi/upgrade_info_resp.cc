@@ -1,5 +1,5 @@
 #include "mevhelp/wapi/initial_config.h"
-#include "wapi/decimal.h"
+#include "utils/text/decimal_field.h"
 
 namespace {
 
@@ -36,6 +36,6 @@ get_upgrade_info_resp::~get_upgrade_info_resp() = default;
 
 void get_upgrade_info_resp::OnEndParse() {
   CXMLWapiMessage::OnEndParse();
-  actionCodeValue = mevhelp::wapi::decimal_value(actionCode);
-  ruleTypeValue = mevhelp::wapi::decimal_value(ruleType);
+  actionCodeValue = mevhelp::utils::decimal_value(actionCode);
+  ruleTypeValue = mevhelp::utils::decimal_value(ruleType);
 }

@@ -3,12 +3,12 @@
 #include <utility>
 
 #include "mevhelp/wapi/user_profile.h"
-#include "wapi/text_compare.h"
+#include "utils/text/ascii_case.h"
 #include "wapi/user_profile_list.h"
 
 namespace {
 
-using mevhelp::wapi::equals_ignoring_case;
+using mevhelp::utils::equals_ignoring_case;
 
 constexpr unsigned int kUserList = 6000;
 constexpr const char* kUser = "data/users/user/";

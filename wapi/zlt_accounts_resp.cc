@@ -2,11 +2,11 @@
 #include <utility>
 
 #include "mevhelp/wapi/zlt_accounts.h"
-#include "wapi/text_compare.h"
+#include "utils/text/ascii_case.h"
 
 namespace {
 
-using mevhelp::wapi::equals_ignoring_case;
+using mevhelp::utils::equals_ignoring_case;
 
 constexpr unsigned int kOrgSiteList = 1500;
 constexpr unsigned int kIntegrationList = 1501;
