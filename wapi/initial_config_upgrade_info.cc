@@ -1,4 +1,6 @@
+// get_upgrade_info_resp: the client-upgrade rule and four access policies.
 #include "mevhelp/wapi/initial_config.h"
+
 #include "utils/text/decimal_field.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // CGetZltAccountsResp: conferencing sites.
+#include "mevhelp/wapi/zlt_accounts.h"
+
 #include <utility>
 
-#include "mevhelp/wapi/zlt_accounts.h"
 #include "utils/text/ascii_case.h"
 
 namespace {

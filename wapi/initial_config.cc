@@ -1,6 +1,8 @@
+// CInitialConfigResp: the initial configuration.
+#include "mevhelp/wapi/initial_config.h"
+
 #include <string_view>
 
-#include "mevhelp/wapi/initial_config.h"
 #include "utils/text/decimal_field.h"
 #include "wapi/config_flags.h"
 

@@ -1,4 +1,6 @@
+// CAdditionalConfigResp: the additional configuration.
 #include "mevhelp/wapi/additional_config.h"
+
 #include "utils/text/decimal_field.h"
 #include "wapi/config_flags.h"
 
