@@ -77,15 +77,15 @@ void end_address(CUserProfileResp& r) {
   }
 }
 
-void end_user(CUserProfileResp& r) {
+// `ext_seen`: whether the user had an ext/ZLT element.
+void end_user(CUserProfileResp& r, bool ext_seen) {
   if (equals_ignoring_case(r.viewProfile, "false")) {
     r.viewable = false;
-  } else if (!equals_ignoring_case(r.viewProfile, "true") && !r.extSeen) {
+  } else if (!equals_ignoring_case(r.viewProfile, "true") && !ext_seen) {
     r.viewable = false;
   }
   mevhelp::wapi::append_and_reset(r, r.profiles);
   r.viewProfile.clear();
-  r.extSeen = false;
 }
 
 }  // namespace
@@ -153,10 +153,11 @@ void CUserProfileResp::OnEndNodeListEvent(unsigned int id) {
       end_address(*this);
       break;
     case kExtList:
-      extSeen = true;
+      ext_seen_ = true;
       break;
     case kUserList:
-      end_user(*this);
+      end_user(*this, ext_seen_);
+      ext_seen_ = false;
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -121,7 +122,6 @@ TEST_F(UserProfileTest, ReadsEveryFieldOfSeveralUsers) {
   EXPECT_TRUE(resp_.viewable);
   EXPECT_EQ(resp_.userID, "");
   EXPECT_TRUE(resp_.phones.empty());
-  EXPECT_FALSE(resp_.extSeen);
 }
 
 struct ViewableCase {
@@ -280,6 +280,17 @@ TEST(UserProfileCopyTest, CopiesCarryTheBaseTheRecordAndTheList) {
   // The copies are independent of the original.
   resp.profiles.clear();
   EXPECT_EQ(copy.profiles.size(), 4u);
+}
+
+// Client modules read the public members by their place: the parser's one-byte ext flag keeps
+// its slot between viewProfile and phoneType.
+TEST(UserProfileLayoutTest, KeepsTheExtFlagSlotAfterViewProfile) {
+  const CUserProfileResp resp(kPrefix);
+  const auto at = [](const TX::CStringT& member) { return reinterpret_cast<const char*>(&member); };
+  EXPECT_EQ(at(resp.phoneType) - at(resp.viewProfile),
+            static_cast<std::ptrdiff_t>(sizeof(TX::CStringT) + alignof(TX::CStringT)));
+  EXPECT_EQ(at(resp.number) - at(resp.phoneType),
+            static_cast<std::ptrdiff_t>(sizeof(TX::CStringT)));
 }
 
 TEST(UserProfileBaseTest, ChainsToTheStatusBlock) {

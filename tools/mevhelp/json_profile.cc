@@ -67,7 +67,6 @@ Json to_document(const CUserProfileResp& r) {
   Json own = Json::object();
   MEVHELP_PUT(own, r, prefix);
   MEVHELP_PUT(own, r, viewProfile);
-  MEVHELP_PUT(own, r, extSeen);
   MEVHELP_PUT(own, r, phoneType);
   MEVHELP_PUT(own, r, number);
   MEVHELP_PUT(own, r, preferred);

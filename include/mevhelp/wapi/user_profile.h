@@ -16,12 +16,13 @@
 #ifndef MEVHELP_WAPI_USER_PROFILE_H_
 #define MEVHELP_WAPI_USER_PROFILE_H_
 
+#include <tx/cstring.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include <tx/cstring.h>
 
 // Phone type codes, shared by both responses. The full profile maps its phoneType text
 // ("BusinessPhone", "HomePhone", "MobilePhone", "ORBPhone", "BusinessFax", any other: 0); the
@@ -116,7 +117,14 @@ class MEVHELP_API CUserProfileResp : public CXMLWapiMessage, public USER_PROFILE
   // Working state of the user being read. `email` here is the e-mail element being read; the
   // user's own address is USER_PROFILE::email (and profiles[i].email).
   TX::CStringT viewProfile;
-  bool extSeen = false;
+
+ private:
+  // Whether the user being read has an ext/ZLT element. Parser state, not a value for the
+  // application; it keeps its one-byte slot between viewProfile and phoneType, so the public
+  // members lie where client modules built against this layout expect them.
+  bool ext_seen_ = false;
+
+ public:
   TX::CStringT phoneType;
   TX::CStringT number;
   TX::CStringT preferred;
