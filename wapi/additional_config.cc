@@ -3,6 +3,7 @@
 
 #include "utils/text/decimal_field.h"
 #include "wapi/config_flags.h"
+#include "wapi/selector_table.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ using mevhelp::wapi::not_false_test;
 using mevhelp::wapi::true_test;
 
 using R = CAdditionalConfigResp;
-using Text = TX::CStringT R::*;
 
 enum : unsigned int {
   kDomainList = 4100,
@@ -22,108 +22,101 @@ enum : unsigned int {
   kProbeAccessList = 4104,
 };
 
-// One registration: a text selector into `target`, or (target null) the node list `list_id`.
-struct Registration {
-  const char* path;  // relative to the prefix
-  Text target;
-  unsigned int list_id;
-};
-
 #define MEV_O "org/ext/ZLT/"
 #define MEV_R "org/ext/ZLTCR/organizationAttributes/"
 #define MEV_PA "ProbeAccess/"
 
-// Every registration, in order.
-const Registration kRegistrations[] = {
-    {"user/homeGroupID/", &R::homeGroupID, 0},
-    {"user/isActive/", &R::isActive, 0},
-    {"user/ISProviders/ISProvider/ISProviderID/", &R::ISProviderID, 0},
-    {"user/ext/ZLT/mmnAV/ZoltaID/", &R::ZoltaID, 0},
-    {"user/ext/ZLT/mmnAV/Password/", &R::Password, 0},
-    {"user/ext/ZLT/mmnAV/ZoltaAVToken/", &R::ZoltaAVToken, 0},
-    {"user/ext/ZLT/mmnAV/ZoltaDesktopShareURL/", &R::ZoltaDesktopShareURL, 0},
-    {"user/ext/ZLT/mmnAV/ZoltaAudioOrVisualURL/", &R::ZoltaAudioOrVisualURL, 0},
-    {"user/ext/ZLT/firstName/", &R::firstName, 0},
-    {"user/ext/ZLT/middleName/", &R::middleName, 0},
-    {"user/ext/ZLT/lastName/", &R::lastName, 0},
-    {"user/ext/ZLT/hostName/", &R::hostName, 0},
-    {"user/ext/ZLT/websiteURL/", &R::websiteURL, 0},
-    {"user/ext/ZLT/hostPassword/", &R::hostPassword, 0},
-    {"user/ext/ZLT/client/version/", &R::clientVersion, 0},
-    {"user/ext/ZLT/client/build/", &R::clientBuild, 0},
-    {"user/ext/ZLT/clickToCall/url/", &R::clickToCallURL, 0},
-    {"user/ext/ZLT/clickToCall/account/", &R::clickToCallAccount, 0},
-    {"user/ext/ZLT/clickToCall/password/", &R::clickToCallPassword, 0},
-    {"org/domains/domain/domainName/", &R::domainName, 0},
+// The text selectors and node lists, in registration order.
+const mevhelp::wapi::Selector<R> kSelectors[] = {
+    {"user/homeGroupID/", &R::homeGroupID},
+    {"user/isActive/", &R::isActive},
+    {"user/ISProviders/ISProvider/ISProviderID/", &R::ISProviderID},
+    {"user/ext/ZLT/mmnAV/ZoltaID/", &R::ZoltaID},
+    {"user/ext/ZLT/mmnAV/Password/", &R::Password},
+    {"user/ext/ZLT/mmnAV/ZoltaAVToken/", &R::ZoltaAVToken},
+    {"user/ext/ZLT/mmnAV/ZoltaDesktopShareURL/", &R::ZoltaDesktopShareURL},
+    {"user/ext/ZLT/mmnAV/ZoltaAudioOrVisualURL/", &R::ZoltaAudioOrVisualURL},
+    {"user/ext/ZLT/firstName/", &R::firstName},
+    {"user/ext/ZLT/middleName/", &R::middleName},
+    {"user/ext/ZLT/lastName/", &R::lastName},
+    {"user/ext/ZLT/hostName/", &R::hostName},
+    {"user/ext/ZLT/websiteURL/", &R::websiteURL},
+    {"user/ext/ZLT/hostPassword/", &R::hostPassword},
+    {"user/ext/ZLT/client/version/", &R::clientVersion},
+    {"user/ext/ZLT/client/build/", &R::clientBuild},
+    {"user/ext/ZLT/clickToCall/url/", &R::clickToCallURL},
+    {"user/ext/ZLT/clickToCall/account/", &R::clickToCallAccount},
+    {"user/ext/ZLT/clickToCall/password/", &R::clickToCallPassword},
+    {"org/domains/domain/domainName/", &R::domainName},
     {"org/domains/domain/", nullptr, kDomainList},
-    {MEV_O "searchGrpPresence/", &R::searchGrpPresence, 0},
-    {MEV_O "forgetPasswordURL/", &R::forgetPasswordURL, 0},
-    {MEV_O "siteUrl/", &R::siteUrl, 0},
-    {MEV_O "registrationURL/", &R::registrationURL, 0},
-    {MEV_O "connectSupportURL/", &R::connectSupportURL, 0},
-    {MEV_O "sametimeURL/", &R::sametimeURL, 0},
-    {MEV_O "voxaCallManager/", &R::voxaCallManager, 0},
-    {MEV_O "enableClick2Call/", &R::enableClick2Call, 0},
-    {MEV_O "VOXA/voicemail/isEnabled/", &R::voxaVoicemailIsEnabled, 0},
-    {MEV_O "VOXA/voicemail/allowManualSetting/", &R::voxaVoicemailAllowManualSetting, 0},
-    {MEV_O "VOXA/voicemail/voicePort/", &R::voxaVoicemailVoicePort, 0},
-    {MEV_O "zltcenter/enableMeeting_B/", &R::enableMeeting_B, 0},
-    {MEV_O "disableOfflineMessage_B/", &R::disableOfflineMessage_B, 0},
-    {MEV_O "domainWhiteList/", &R::domainWhiteList, 0},
-    {MEV_O "VOXA/TELIConnect/downloadLinkEnable_B/", &R::downloadLinkEnable_B, 0},
-    {MEV_O "VOXA/TELIConnect/downloadLinkURL/", &R::downloadLinkURL, 0},
-    {MEV_O "blockedURLs/blockURL/", &R::blockURL, 0},
+    {MEV_O "searchGrpPresence/", &R::searchGrpPresence},
+    {MEV_O "forgetPasswordURL/", &R::forgetPasswordURL},
+    {MEV_O "siteUrl/", &R::siteUrl},
+    {MEV_O "registrationURL/", &R::registrationURL},
+    {MEV_O "connectSupportURL/", &R::connectSupportURL},
+    {MEV_O "sametimeURL/", &R::sametimeURL},
+    {MEV_O "voxaCallManager/", &R::voxaCallManager},
+    {MEV_O "enableClick2Call/", &R::enableClick2Call},
+    {MEV_O "VOXA/voicemail/isEnabled/", &R::voxaVoicemailIsEnabled},
+    {MEV_O "VOXA/voicemail/allowManualSetting/", &R::voxaVoicemailAllowManualSetting},
+    {MEV_O "VOXA/voicemail/voicePort/", &R::voxaVoicemailVoicePort},
+    {MEV_O "zltcenter/enableMeeting_B/", &R::enableMeeting_B},
+    {MEV_O "disableOfflineMessage_B/", &R::disableOfflineMessage_B},
+    {MEV_O "domainWhiteList/", &R::domainWhiteList},
+    {MEV_O "VOXA/TELIConnect/downloadLinkEnable_B/", &R::downloadLinkEnable_B},
+    {MEV_O "VOXA/TELIConnect/downloadLinkURL/", &R::downloadLinkURL},
+    {MEV_O "blockedURLs/blockURL/", &R::blockURL},
     {MEV_O "blockedURLs/blockURL/", nullptr, kBlockedUrlList},
-    {MEV_O "blockedFileTypes/blockedFileType/", &R::blockedFileType, 0},
+    {MEV_O "blockedFileTypes/blockedFileType/", &R::blockedFileType},
     {MEV_O "blockedFileTypes/blockedFileType/", nullptr, kBlockedFileTypeList},
-    {"org/ext/ZLT/P2PPort/enablePortConfig_B/", &R::enablePortConfig_B, 0},
-    {"org/ext/ZLT/P2PPort/minP2PPort/", &R::minP2PPort, 0},
-    {"org/ext/ZLT/P2PPort/maxP2PPort/", &R::maxP2PPort, 0},
-    {"org/ext/ZLT/AVServer/enableExternalAV_B/", &R::enableExternalAV_B, 0},
-    {"org/ext/ZLT/zltcenter/enableMeeting_B/", &R::enableMeeting_B, 0},
-    {MEV_R "enterpriseDirectory_B/", &R::enterpriseDirectory_B, 0},
-    {MEV_R "enableSametime_B/", &R::enableSametime_B, 0},
-    {MEV_R "AOLFederation_B/", &R::AOLFederation_B, 0},
-    {MEV_R "enableUCIntegration_B/", &R::enableUCIntegration_B, 0},
-    {MEV_R "CorvelCluster/", &R::CorvelCluster, 0},
-    {MEV_R "connectHelpURL/", &R::connectHelpURL, 0},
+    {"org/ext/ZLT/P2PPort/enablePortConfig_B/", &R::enablePortConfig_B},
+    {"org/ext/ZLT/P2PPort/minP2PPort/", &R::minP2PPort},
+    {"org/ext/ZLT/P2PPort/maxP2PPort/", &R::maxP2PPort},
+    {"org/ext/ZLT/AVServer/enableExternalAV_B/", &R::enableExternalAV_B},
+    {"org/ext/ZLT/zltcenter/enableMeeting_B/", &R::enableMeeting_B},
+    {MEV_R "enterpriseDirectory_B/", &R::enterpriseDirectory_B},
+    {MEV_R "enableSametime_B/", &R::enableSametime_B},
+    {MEV_R "AOLFederation_B/", &R::AOLFederation_B},
+    {MEV_R "enableUCIntegration_B/", &R::enableUCIntegration_B},
+    {MEV_R "CorvelCluster/", &R::CorvelCluster},
+    {MEV_R "connectHelpURL/", &R::connectHelpURL},
     {"org/", nullptr, kOrgList},
-    {MEV_PA "VoIPInt/access/", &CTriPolicy::VoIPInt, 0},
-    {MEV_PA "VoIPExt/access/", &CTriPolicy::VoIPExt, 0},
-    {MEV_PA "IMIntWhitelist/access/", &CTriPolicy::IMIntWhitelist, 0},
-    {MEV_PA "IMInt/access/", &CTriPolicy::IMInt, 0},
-    {MEV_PA "IMExt/access/", &CTriPolicy::IMExt, 0},
-    {MEV_PA "VideoInt/access/", &CTriPolicy::VideoInt, 0},
-    {MEV_PA "VideoExt/access/", &CTriPolicy::VideoExt, 0},
-    {MEV_PA "FileTransferInt/access/", &CTriPolicy::FileTransferInt, 0},
-    {MEV_PA "FileTransferExt/access/", &CTriPolicy::FileTransferExt, 0},
-    {MEV_PA "CanDevelop/access/", &CTriPolicy::CanDevelop, 0},
-    {MEV_PA "RemoteControlInt/access/", &CTriPolicy::RemoteControlInt, 0},
-    {MEV_PA "RemoteControlExt/access/", &CTriPolicy::RemoteControlExt, 0},
-    {MEV_PA "DisableIMCatchInt/access/", &CTriPolicy::DisableIMCatchInt, 0},
-    {MEV_PA "DisableIMCatchExt/access/", &CTriPolicy::DisableIMCatchExt, 0},
-    {MEV_PA "LocalArchive/access/", &CTriPolicy::LocalArchive, 0},
-    {MEV_PA "DesktopShareInt/access/", &CTriPolicy::DesktopShareInt, 0},
-    {MEV_PA "DesktopShareExt/access/", &CTriPolicy::DesktopShareExt, 0},
-    {MEV_PA "FileXferVirusScan/access/", &CTriPolicy::FileXferVirusScan, 0},
-    {MEV_PA "create-workspace/access/", &CTriPolicy::createWorkspace, 0},
-    {MEV_PA "ORBEnable/access/", &R::ORBEnable, 0},
-    {MEV_PA "ManageProfile/access/", &CTriPolicy::ManageProfile, 0},
-    {MEV_PA "ManageViewProfileSetting/access/", &CTriPolicy::ManageViewProfileSetting, 0},
-    {MEV_PA "ScreenCaptureEnable/access/", &CTriPolicy::ScreenCaptureEnable, 0},
-    {MEV_PA "ScreenCaptureEnableExt/access/", &CTriPolicy::ScreenCaptureEnableExt, 0},
-    {MEV_PA "AllowBroadcast/access/", &CTriPolicy::AllowBroadcast, 0},
-    {MEV_PA "AllowBroadcastExt/access/", &CTriPolicy::AllowBroadcastExt, 0},
-    {MEV_PA "SendToDirectoryEnable/access/", &CTriPolicy::SendToDirectoryEnable, 0},
+    {MEV_PA "VoIPInt/access/", &CTriPolicy::VoIPInt},
+    {MEV_PA "VoIPExt/access/", &CTriPolicy::VoIPExt},
+    {MEV_PA "IMIntWhitelist/access/", &CTriPolicy::IMIntWhitelist},
+    {MEV_PA "IMInt/access/", &CTriPolicy::IMInt},
+    {MEV_PA "IMExt/access/", &CTriPolicy::IMExt},
+    {MEV_PA "VideoInt/access/", &CTriPolicy::VideoInt},
+    {MEV_PA "VideoExt/access/", &CTriPolicy::VideoExt},
+    {MEV_PA "FileTransferInt/access/", &CTriPolicy::FileTransferInt},
+    {MEV_PA "FileTransferExt/access/", &CTriPolicy::FileTransferExt},
+    {MEV_PA "CanDevelop/access/", &CTriPolicy::CanDevelop},
+    {MEV_PA "RemoteControlInt/access/", &CTriPolicy::RemoteControlInt},
+    {MEV_PA "RemoteControlExt/access/", &CTriPolicy::RemoteControlExt},
+    {MEV_PA "DisableIMCatchInt/access/", &CTriPolicy::DisableIMCatchInt},
+    {MEV_PA "DisableIMCatchExt/access/", &CTriPolicy::DisableIMCatchExt},
+    {MEV_PA "LocalArchive/access/", &CTriPolicy::LocalArchive},
+    {MEV_PA "DesktopShareInt/access/", &CTriPolicy::DesktopShareInt},
+    {MEV_PA "DesktopShareExt/access/", &CTriPolicy::DesktopShareExt},
+    {MEV_PA "FileXferVirusScan/access/", &CTriPolicy::FileXferVirusScan},
+    {MEV_PA "create-workspace/access/", &CTriPolicy::createWorkspace},
+    {MEV_PA "ORBEnable/access/", &R::ORBEnable},
+    {MEV_PA "ManageProfile/access/", &CTriPolicy::ManageProfile},
+    {MEV_PA "ManageViewProfileSetting/access/", &CTriPolicy::ManageViewProfileSetting},
+    {MEV_PA "ScreenCaptureEnable/access/", &CTriPolicy::ScreenCaptureEnable},
+    {MEV_PA "ScreenCaptureEnableExt/access/", &CTriPolicy::ScreenCaptureEnableExt},
+    {MEV_PA "AllowBroadcast/access/", &CTriPolicy::AllowBroadcast},
+    {MEV_PA "AllowBroadcastExt/access/", &CTriPolicy::AllowBroadcastExt},
+    {MEV_PA "SendToDirectoryEnable/access/", &CTriPolicy::SendToDirectoryEnable},
     {MEV_PA, nullptr, kProbeAccessList},
-    {MEV_PA "TELIServerSettingMode/", &R::TELIServerSettingMode, 0},
-    {MEV_PA "allowManualSetting/", &R::allowManualSetting, 0},
-    {MEV_PA "config/voicemail/allowManualSetting/", &R::voicemailAllowManualSetting, 0},
-    {MEV_PA "config/voicemail/isEnabled/", &R::voicemailIsEnabled, 0},
-    {MEV_PA "config/voicemail/voiceServer/", &R::voicemailVoiceServer, 0},
-    {MEV_PA "config/voicemail/voiceProtocol/", &R::voicemailVoiceProtocol, 0},
-    {MEV_PA "config/voicemail/voicePort/", &R::voicemailVoicePort, 0},
-    {MEV_PA "VOXAServiceType/", &R::VOXAServiceType, 0},
+    {MEV_PA "TELIServerSettingMode/", &R::TELIServerSettingMode},
+    {MEV_PA "allowManualSetting/", &R::allowManualSetting},
+    {MEV_PA "config/voicemail/allowManualSetting/", &R::voicemailAllowManualSetting},
+    {MEV_PA "config/voicemail/isEnabled/", &R::voicemailIsEnabled},
+    {MEV_PA "config/voicemail/voiceServer/", &R::voicemailVoiceServer},
+    {MEV_PA "config/voicemail/voiceProtocol/", &R::voicemailVoiceProtocol},
+    {MEV_PA "config/voicemail/voicePort/", &R::voicemailVoicePort},
+    {MEV_PA "VOXAServiceType/", &R::VOXAServiceType},
 };
 
 #undef MEV_O
@@ -184,13 +177,7 @@ void gather_non_empty(TX::CStringT& working, std::vector<TX::CStringT>& list) {
 
 CAdditionalConfigResp::CAdditionalConfigResp(const TX::CStringT& prefix_path)
     : prefix(prefix_path) {
-  for (const Registration& r : kRegistrations) {
-    if (r.target != nullptr) {
-      AddTextSelecter(prefix + r.path, &(this->*r.target));
-    } else {
-      AddNodeListEventListener(r.list_id, prefix + r.path);
-    }
-  }
+  mevhelp::wapi::register_selectors(*this, prefix, kSelectors);
 }
 
 CAdditionalConfigResp::CAdditionalConfigResp(const CAdditionalConfigResp& other) = default;

@@ -12,9 +12,9 @@
 
 namespace {
 
-using wapi_profile_test::element;
-using wapi_profile_test::in_return;
-using wapi_profile_test::read_document;
+using wapi_test::element;
+using wapi_test::in_return;
+using wapi_test::read_document;
 
 const TX::CStringT kPrefix("/zltapi/return/");
 
@@ -36,7 +36,7 @@ std::vector<std::pair<std::int32_t, std::string>> phones_of(const USER_PROFILE& 
 
 TEST(UserMinProfileTest, ReadsEveryFieldOfSeveralUsers) {
   CUserMinProfileResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(read_document("min_profiles.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/min_profiles.xml"))) << resp.ErrorMessage();
   EXPECT_EQ(resp.IsSuccess(), 1);
   EXPECT_EQ(resp.accessTime, "2026-12-22T16:00:00.000Z");
   ASSERT_EQ(resp.profiles.size(), 3u);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UserMinProfileCopyTest, CopiesCarryTheBaseTheRecordAndTheList) {
   CUserMinProfileResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(read_document("min_profiles.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/min_profiles.xml"))) << resp.ErrorMessage();
   resp.orbPhone = "working";
 
   CUserMinProfileResp copy(resp);

@@ -15,9 +15,9 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Field;
-using wapi_profile_test::element;
-using wapi_profile_test::in_return;
-using wapi_profile_test::read_document;
+using wapi_test::element;
+using wapi_test::in_return;
+using wapi_test::read_document;
 
 const TX::CStringT kPrefix("/zltapi/return/");
 
@@ -45,7 +45,7 @@ class UserProfileTest : public testing::Test {
 };
 
 TEST_F(UserProfileTest, ReadsEveryFieldOfSeveralUsers) {
-  parse(read_document("full_profiles.xml"));
+  parse(read_document("wapi_profile/full_profiles.xml"));
   EXPECT_EQ(resp_.IsSuccess(), 1);
   ASSERT_EQ(resp_.profiles.size(), 4u);
 
@@ -263,7 +263,7 @@ TEST(UserProfilePrefixTest, ReadsOnlyUsersUnderThePrefix) {
 
 TEST(UserProfileCopyTest, CopiesCarryTheBaseTheRecordAndTheList) {
   CUserProfileResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(read_document("full_profiles.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/full_profiles.xml"))) << resp.ErrorMessage();
   resp.viewProfile = "working";
 
   CUserProfileResp copy(resp);

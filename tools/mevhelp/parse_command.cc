@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/mevhelp/commands.h"
-#include "tools/mevhelp/json_writers.h"
+#include "tools/mevhelp/json_document.h"
 
 namespace mevhelp_tool {
 
