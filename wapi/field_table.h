@@ -6,14 +6,14 @@
 // response's Layout names the classes whose tables make up the whole object, bases first and
 // the response itself last:
 //
-//   template <> struct Fields<ZLT_SITE> {
-//     static constexpr auto kTable = field_table("ZLT_SITE", MEVHELP_FIELD(ZLT_SITE, url), ...);
+//   template <> struct Fields<ZltSite> {
+//     static constexpr auto kTable = field_table("ZltSite", MEVHELP_FIELD(ZltSite, url), ...);
 //   };
 //   template <> struct Layout<CGetZltAccountsResp> {
 //     using Parts = PartList<CXMLWapiMessage, CGetZltAccountsResp>;
 //   };
 //
-//   for_each_field<ZLT_SITE>([&](const auto& field) { show(field.name, site.*field.member); });
+//   for_each_field<ZltSite>([&](const auto& field) { show(field.name, site.*field.member); });
 //
 // The tables say nothing about where a parse finds a value: the paths differ between
 // responses that share a record, so each parser keeps its own selector table.

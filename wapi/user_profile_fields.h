@@ -9,25 +9,25 @@
 namespace mevhelp::wapi {
 
 template <>
-struct Fields<USER_PHONE> {
-  using T = USER_PHONE;
+struct Fields<UserPhone> {
+  using T = UserPhone;
   static constexpr auto kTable = field_table(
-      "USER_PHONE", MEVHELP_FIELD(T, number), MEVHELP_FIELD(T, displayNumber),
+      "UserPhone", MEVHELP_FIELD(T, number), MEVHELP_FIELD(T, displayNumber),
       MEVHELP_FIELD(T, countryCode), MEVHELP_FIELD(T, type), MEVHELP_FIELD(T, preferred));
 };
 
 template <>
-struct Fields<USER_EMAIL> {
-  using T = USER_EMAIL;
+struct Fields<UserEmail> {
+  using T = UserEmail;
   static constexpr auto kTable =
-      field_table("USER_EMAIL", MEVHELP_FIELD(T, email), MEVHELP_FIELD(T, type));
+      field_table("UserEmail", MEVHELP_FIELD(T, email), MEVHELP_FIELD(T, type));
 };
 
 template <>
-struct Fields<USER_ADDRESS> {
-  using T = USER_ADDRESS;
+struct Fields<UserAddress> {
+  using T = UserAddress;
   static constexpr auto kTable =
-      field_table("USER_ADDRESS", MEVHELP_FIELD(T, country), MEVHELP_FIELD(T, ISOCountry),
+      field_table("UserAddress", MEVHELP_FIELD(T, country), MEVHELP_FIELD(T, ISOCountry),
                   MEVHELP_FIELD(T, state), MEVHELP_FIELD(T, city), MEVHELP_FIELD(T, streetLine1),
                   MEVHELP_FIELD(T, streetLine2), MEVHELP_FIELD(T, zipcode));
 };

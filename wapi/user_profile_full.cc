@@ -83,7 +83,7 @@ std::int32_t email_type_code(const TX::CStringT& text) {
 }
 
 void end_phone(CUserProfileResp& r) {
-  USER_PHONE phone;
+  UserPhone phone;
   phone.number = std::move(r.number);
   phone.displayNumber = std::move(r.displayNumber);
   phone.countryCode = std::move(r.countryCode);
@@ -98,7 +98,7 @@ void end_phone(CUserProfileResp& r) {
 }
 
 void end_email(CUserProfileResp& r) {
-  USER_EMAIL record;
+  UserEmail record;
   record.email = std::move(r.email);
   record.type = email_type_code(r.emailType);
   r.emails.push_back(std::move(record));
@@ -108,7 +108,7 @@ void end_email(CUserProfileResp& r) {
 
 void end_address(CUserProfileResp& r) {
   if (equals_ignoring_case(r.addressType, "CompanyAddr")) {
-    USER_ADDRESS& a = r.companyAddress;
+    UserAddress& a = r.companyAddress;
     a.country = std::move(r.country);
     a.state = std::move(r.state);
     a.city = std::move(r.city);

@@ -53,7 +53,7 @@ void end_user(CUserMinProfileResp& r) {
     r.phones.reserve(r.phones.size() + count);
     for (const Field& f : fields) {
       if (f.text->empty()) continue;
-      USER_PHONE phone;
+      UserPhone phone;
       phone.number = std::move(*f.text);
       phone.type = f.type;
       r.phones.push_back(std::move(phone));

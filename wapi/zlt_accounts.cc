@@ -60,7 +60,7 @@ void end_org_site(CGetZltAccountsResp& r) {
     keep = false;
   }
   if (keep) {
-    ZLT_SITE site;
+    ZltSite site;
     site.url = std::move(r.siteURL);
     site.description = std::move(r.description);
     site.kind = kind;
@@ -74,7 +74,7 @@ void end_org_site(CGetZltAccountsResp& r) {
 }
 
 void add_user_site(CGetZltAccountsResp& r, const TX::CStringT& url) {
-  ZLT_SITE site;
+  ZltSite site;
   site.url = url;
   r.userSites.push_back(std::move(site));
 }

@@ -10,9 +10,9 @@
 namespace mevhelp::wapi {
 
 template <>
-struct Fields<ZLT_SITE> {
-  using T = ZLT_SITE;
-  static constexpr auto kTable = field_table("ZLT_SITE", MEVHELP_FIELD(T, url),
+struct Fields<ZltSite> {
+  using T = ZltSite;
+  static constexpr auto kTable = field_table("ZltSite", MEVHELP_FIELD(T, url),
                                              MEVHELP_FIELD(T, description), MEVHELP_FIELD(T, kind));
 };
 

@@ -45,11 +45,7 @@ std::uintptr_t align_up(std::uintptr_t at, std::size_t alignment) {
 template <typename T>
 class ResponseRecords : public testing::Test {};
 
-using Responses = testing::Types<CXMLWapiMessage, CXMLWapiLoginResponse, CGrantSessionResp,
-                                 return_str_resp, simple_strings_resp, CInitialConfigResp,
-                                 get_upgrade_info_resp, CAdditionalConfigResp, CUserProfileResp,
-                                 CUserMinProfileResp, CGetZltAccountsResp>;
-TYPED_TEST_SUITE(ResponseRecords, Responses);
+TYPED_TEST_SUITE(ResponseRecords, wapi_test::AllResponses);
 
 TYPED_TEST(ResponseRecords, StartAtTheirConstructedValues) {
   const TypeParam resp = wapi_test::make_response<TypeParam>();

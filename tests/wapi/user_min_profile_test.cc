@@ -25,7 +25,7 @@ std::string listing(const std::string& users) {
 // (type, number) pairs, the shape the tests compare phones in.
 std::vector<std::pair<std::int32_t, std::string>> phones_of(const USER_PROFILE& user) {
   std::vector<std::pair<std::int32_t, std::string>> out;
-  for (const USER_PHONE& p : user.phones) {
+  for (const UserPhone& p : user.phones) {
     EXPECT_EQ(p.displayNumber, "");
     EXPECT_EQ(p.countryCode, "");
     EXPECT_FALSE(p.preferred);
@@ -112,7 +112,7 @@ TEST_P(UserMinProfileCaseTest, DerivesViewableAndPhones) {
   const USER_PROFILE& user = resp.profiles[1];
   EXPECT_EQ(user.viewable, c.viewable);
   std::vector<std::int32_t> types;
-  for (const USER_PHONE& p : user.phones) {
+  for (const UserPhone& p : user.phones) {
     types.push_back(p.type);
     EXPECT_FALSE(p.number.empty());
   }

@@ -181,7 +181,7 @@ TEST_P(UserProfilePhoneTest, MapsTypeIgnoringCaseAndKeepsTheNumber) {
               .c_str()));
   ASSERT_TRUE(resp.Parse(doc)) << resp.ErrorMessage();
   ASSERT_EQ(resp.profiles.size(), 1u);
-  const std::vector<USER_PHONE>& phones = resp.profiles[0].phones;
+  const std::vector<UserPhone>& phones = resp.profiles[0].phones;
   ASSERT_EQ(phones.size(), 2u);
   EXPECT_EQ(phones[0].number, "5551234");
   EXPECT_EQ(phones[0].type, c.type);
@@ -221,11 +221,11 @@ TEST(UserProfileEmailTest, MapsTypeIgnoringCaseInDocumentOrder) {
       << resp.ErrorMessage();
   ASSERT_EQ(resp.profiles.size(), 1u);
   EXPECT_EQ(resp.profiles[0].email, "own@example.com");
-  EXPECT_THAT(resp.profiles[0].emails, ElementsAre(Field(&USER_EMAIL::type, USER_EMAIL_WORK),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_HOME),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_WORK),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_OTHER),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_OTHER)));
+  EXPECT_THAT(resp.profiles[0].emails, ElementsAre(Field(&UserEmail::type, USER_EMAIL_WORK),
+                                                   Field(&UserEmail::type, USER_EMAIL_HOME),
+                                                   Field(&UserEmail::type, USER_EMAIL_WORK),
+                                                   Field(&UserEmail::type, USER_EMAIL_OTHER),
+                                                   Field(&UserEmail::type, USER_EMAIL_OTHER)));
   EXPECT_EQ(resp.profiles[0].emails[1].email, "HOMEEMAIL");
   EXPECT_EQ(resp.profiles[0].emails[4].email, "none");
 }
@@ -243,7 +243,7 @@ TEST(UserProfileAddressTest, KeepsOnlyTheLastCompanyAddress) {
   ASSERT_TRUE(resp.Parse(in_return(full_user("", profile_of(addresses).c_str()))))
       << resp.ErrorMessage();
   ASSERT_EQ(resp.profiles.size(), 1u);
-  const USER_ADDRESS& a = resp.profiles[0].companyAddress;
+  const UserAddress& a = resp.profiles[0].companyAddress;
   EXPECT_EQ(a.city, "Second");
   EXPECT_EQ(a.streetLine2, "");  // not carried over from the first company address
   EXPECT_EQ(a.ISOCountry, "");

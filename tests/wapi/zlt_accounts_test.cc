@@ -20,9 +20,9 @@ using wapi_test::in_return;
 using wapi_test::read_document;
 
 auto site(const char* url, const char* description, std::int32_t kind) {
-  return AllOf(Field(&ZLT_SITE::url, TX::CStringT(url)),
-               Field(&ZLT_SITE::description, TX::CStringT(description)),
-               Field(&ZLT_SITE::kind, kind));
+  return AllOf(Field(&ZltSite::url, TX::CStringT(url)),
+               Field(&ZltSite::description, TX::CStringT(description)),
+               Field(&ZltSite::kind, kind));
 }
 
 std::string org_sites(const std::string& sites) {

@@ -27,7 +27,7 @@
 // Phone type codes, shared by both responses. The full profile maps its phoneType text
 // ("BusinessPhone", "HomePhone", "MobilePhone", "ORBPhone", "BusinessFax", any other: 0); the
 // compact profile takes the code from the field that held the number.
-enum USER_PHONE_TYPE : std::int32_t {
+enum UserPhoneType : std::int32_t {
   USER_PHONE_OTHER = 0,
   USER_PHONE_BUSINESS = 1,
   USER_PHONE_HOME = 2,
@@ -37,14 +37,14 @@ enum USER_PHONE_TYPE : std::int32_t {
 };
 
 // E-mail type codes: "WorkEmail" 1, "HomeEmail" 2, any other text 0.
-enum USER_EMAIL_TYPE : std::int32_t {
+enum UserEmailType : std::int32_t {
   USER_EMAIL_OTHER = 0,
   USER_EMAIL_WORK = 1,
   USER_EMAIL_HOME = 2,
 };
 
 // One phone number of a user. The compact listing fills only number and type.
-struct USER_PHONE {
+struct UserPhone {
   TX::CStringT number;
   TX::CStringT displayNumber;
   TX::CStringT countryCode;
@@ -53,13 +53,13 @@ struct USER_PHONE {
 };
 
 // One e-mail address of a user.
-struct USER_EMAIL {
+struct UserEmail {
   TX::CStringT email;
   std::int32_t type = USER_EMAIL_OTHER;
 };
 
 // A postal address; the full profile keeps the user's company address in it.
-struct USER_ADDRESS {
+struct UserAddress {
   TX::CStringT country;
   TX::CStringT ISOCountry;
   TX::CStringT state;
@@ -90,10 +90,10 @@ struct USER_PROFILE {
   TX::CStringT companyName;
   TX::CStringT websiteURL;
 
-  USER_ADDRESS companyAddress;
+  UserAddress companyAddress;
 
-  std::vector<USER_PHONE> phones;  // document order (compact listing: types 1, 2, 3, 4)
-  std::vector<USER_EMAIL> emails;  // document order
+  std::vector<UserPhone> phones;  // document order (compact listing: types 1, 2, 3, 4)
+  std::vector<UserEmail> emails;  // document order
 };
 
 // Full profiles: every `prefix` + "user/" element, with its ext/ZLT details, typed phone
