@@ -14,7 +14,6 @@
 namespace {
 
 using wapi_test::dump;
-using wapi_test::field;
 
 const char kPrefix[] = "/zltapi/return/";
 
@@ -26,32 +25,20 @@ TEST(AdditionalConfig, ReadsEveryElementOfAFullAnswer) {
   CAdditionalConfigResp resp(kPrefix);
   ASSERT_TRUE(resp.Parse(wapi_test::read_document("wapi_config/additional_config.xml")))
       << resp.ErrorMessage();
-  const auto expected = wapi_test::read_expected("wapi_config/additional_config.expected");
-  const auto actual = dump(resp);
-  EXPECT_EQ(expected.size(), wapi_test::fields<CAdditionalConfigResp>().size());
-  for (const auto& [name, value] : actual) {
-    auto it = expected.find(name);
-    ASSERT_NE(it, expected.end()) << "the expected values lack " << name;
-    EXPECT_EQ(value, it->second) << name;
-  }
+  wapi_test::expect_fields(resp,
+                           wapi_test::read_expected("wapi_config/additional_config.expected"));
   EXPECT_EQ(resp.IsSuccess(), 1);
 }
 
-struct RuleCase {
-  const char* name;
-  std::string body;  // the content of the prefix element
-  std::map<std::string, std::string> expected;
-  friend std::ostream& operator<<(std::ostream& os, const RuleCase& c) { return os << c.name; }
-};
+// Each body is the content of the prefix element.
+using RuleCase = wapi_test::FragmentCase;
 
 class AdditionalConfigRules : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(AdditionalConfigRules, DeriveTheValues) {
   CAdditionalConfigResp resp(kPrefix);
   ASSERT_TRUE(resp.Parse(answer(GetParam().body))) << resp.ErrorMessage();
-  for (const auto& [name, value] : GetParam().expected) {
-    EXPECT_EQ(field(resp, name), value) << name;
-  }
+  wapi_test::expect_some_fields(resp, GetParam().expected);
 }
 
 std::string domains(std::initializer_list<const char*> names) {

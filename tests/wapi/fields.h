@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -137,6 +138,38 @@ std::string field(const Response& object, const std::string& name) {
   ADD_FAILURE() << "no field " << name;
   return {};
 }
+
+// Checks that `object` holds exactly the fields of `expected` (name -> value), naming each
+// field that differs, lacks an expected value or is expected but does not exist.
+template <class Response>
+void expect_fields(const Response& object, const Fields& expected) {
+  const Fields actual = dump(object);
+  for (const auto& [name, value] : actual) {
+    const auto it = expected.find(name);
+    if (it == expected.end()) {
+      ADD_FAILURE() << "the expected values lack " << name;
+    } else {
+      EXPECT_EQ(value, it->second) << name;
+    }
+  }
+  for (const auto& [name, value] : expected) {
+    EXPECT_TRUE(actual.count(name)) << "no field " << name;
+  }
+}
+
+// Checks the fields named in `expected`; the others may hold anything.
+template <class Response>
+void expect_some_fields(const Response& object, const Fields& expected) {
+  for (const auto& [name, value] : expected) EXPECT_EQ(field(object, name), value) << name;
+}
+
+// A row of a table of cases: a document fragment and the fields it must give.
+struct FragmentCase {
+  const char* name;
+  std::string body;
+  Fields expected;
+  friend std::ostream& operator<<(std::ostream& os, const FragmentCase& c) { return os << c.name; }
+};
 
 // `filled` over `all` with every other field emptied.
 inline Fields expect(const Fields& all, const Fields& filled) {

@@ -15,7 +15,6 @@
 namespace {
 
 using wapi_test::dump;
-using wapi_test::field;
 
 const char kPrefix[] = "/zltapi/return/";
 
@@ -28,32 +27,19 @@ TEST(InitialConfig, ReadsEveryElementOfAFullAnswer) {
   CInitialConfigResp resp(kPrefix);
   ASSERT_TRUE(resp.Parse(wapi_test::read_document("wapi_config/initial_config.xml")))
       << resp.ErrorMessage();
-  const auto expected = wapi_test::read_expected("wapi_config/initial_config.expected");
-  const auto actual = dump(resp);
-  EXPECT_EQ(expected.size(), wapi_test::fields<CInitialConfigResp>().size());
-  for (const auto& [name, value] : actual) {
-    auto it = expected.find(name);
-    ASSERT_NE(it, expected.end()) << "the expected values lack " << name;
-    EXPECT_EQ(value, it->second) << name;
-  }
+  wapi_test::expect_fields(resp, wapi_test::read_expected("wapi_config/initial_config.expected"));
   EXPECT_EQ(resp.IsSuccess(), 1);
 }
 
-struct RuleCase {
-  const char* name;
-  std::string body;  // the content of the prefix element
-  std::map<std::string, std::string> expected;
-  friend std::ostream& operator<<(std::ostream& os, const RuleCase& c) { return os << c.name; }
-};
+// Each body is the content of the prefix element.
+using RuleCase = wapi_test::FragmentCase;
 
 class InitialConfigRules : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(InitialConfigRules, DeriveTheFlags) {
   CInitialConfigResp resp(kPrefix);
   ASSERT_TRUE(resp.Parse(answer(GetParam().body))) << resp.ErrorMessage();
-  for (const auto& [name, value] : GetParam().expected) {
-    EXPECT_EQ(field(resp, name), value) << name;
-  }
+  wapi_test::expect_some_fields(resp, GetParam().expected);
 }
 
 std::string zlt(const std::string& name, const std::string& text) {

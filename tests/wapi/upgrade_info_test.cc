@@ -16,8 +16,7 @@ TEST(UpgradeInfo, ReadsEveryElementOfAFullAnswer) {
   get_upgrade_info_resp resp;
   ASSERT_TRUE(resp.Parse(wapi_test::read_document("wapi_config/upgrade_info.xml")))
       << resp.ErrorMessage();
-  const auto expected = wapi_test::read_expected("wapi_config/upgrade_info.expected");
-  EXPECT_EQ(dump(resp), expected);
+  wapi_test::expect_fields(resp, wapi_test::read_expected("wapi_config/upgrade_info.expected"));
 }
 
 TEST(UpgradeInfo, ArrayElementsUseTheReturnPrefix) {
