@@ -1,28 +1,51 @@
 // CGetZltAccountsResp: conferencing sites.
+#include "mevhelp/wapi/zlt_accounts.h"
+
 #include <utility>
 
-#include "mevhelp/wapi/zlt_accounts.h"
-#include "wapi/text_compare.h"
+#include "utils/text/ascii_case.h"
+#include "wapi/selector_table.h"
 
 namespace {
 
-using mevhelp::wapi::equals_ignoring_case;
+using mevhelp::utils::equals_ignoring_case;
 
 constexpr unsigned int kOrgSiteList = 1500;
 constexpr unsigned int kIntegrationList = 1501;
 constexpr unsigned int kSiteConfigList = 1502;
 constexpr unsigned int kUserExtList = 1503;
 
-constexpr const char* kOrgSite = "/zltapi/return/step/org/ext/ZLT/zltcenter/sites/site/";
-constexpr const char* kIntegration = "/zltapi/return/step/userIntgServ/";
-constexpr const char* kSiteConfig = "/zltapi/return/step/user/ext/ZLT/zltcenter/siteconfigs/site/";
-constexpr const char* kUserExt = "/zltapi/return/step/user/ext/ZLT/";
+using R = CGetZltAccountsResp;
 
-TX::CStringT join(const char* base, const char* rest) {
-  TX::CStringT path(base);
-  path += rest;
-  return path;
-}
+constexpr const char* kStep = "/zltapi/return/step/";
+
+#define MEV_ORG_SITE "org/ext/ZLT/zltcenter/sites/site/"
+#define MEV_SITE_CONFIG "user/ext/ZLT/zltcenter/siteconfigs/site/"
+
+// The node lists and text selectors under kStep, in registration order.
+//
+// The user's websiteURL has a target of its own: the site configurations nested in the same
+// ext element share siteURL and empty it as each closes, which would lose a websiteURL that
+// precedes them or lend it to a site without a url.
+const mevhelp::wapi::Selector<R> kSelectors[] = {
+    {MEV_ORG_SITE, nullptr, kOrgSiteList},
+    {MEV_ORG_SITE "siteURL/", &R::siteURL},
+    {MEV_ORG_SITE "status/", &R::status},
+    {MEV_ORG_SITE "visibleToClient_B/", &R::visibleToClient},
+    {MEV_ORG_SITE "linkStatus/", &R::linkStatus},
+    {MEV_ORG_SITE "description/", &R::description},
+    {"userIntgServ/", nullptr, kIntegrationList},
+    {"userIntgServ/url/", &R::siteURL},
+    {MEV_SITE_CONFIG, nullptr, kSiteConfigList},
+    {MEV_SITE_CONFIG "url/", &R::siteURL},
+    {"user/ext/ZLT/", nullptr, kUserExtList},
+    {"user/ext/ZLT/websiteURL/", &R::websiteURL},
+    {"org/ext/ZLT/zltcenter/defaultUISiteURL/", &R::defaultUISiteURL},
+    {"user/ext/ZLT/zltcenter/defaultSiteURL/", &R::defaultSiteURL},
+};
+
+#undef MEV_ORG_SITE
+#undef MEV_SITE_CONFIG
 
 void end_org_site(CGetZltAccountsResp& r) {
   const bool shown = !equals_ignoring_case(r.visibleToClient, "FALSE") &&
@@ -37,7 +60,7 @@ void end_org_site(CGetZltAccountsResp& r) {
     keep = false;
   }
   if (keep) {
-    ZLT_SITE site;
+    ZltSite site;
     site.url = std::move(r.siteURL);
     site.description = std::move(r.description);
     site.kind = kind;
@@ -51,7 +74,7 @@ void end_org_site(CGetZltAccountsResp& r) {
 }
 
 void add_user_site(CGetZltAccountsResp& r, const TX::CStringT& url) {
-  ZLT_SITE site;
+  ZltSite site;
   site.url = url;
   r.userSites.push_back(std::move(site));
 }
@@ -59,27 +82,7 @@ void add_user_site(CGetZltAccountsResp& r, const TX::CStringT& url) {
 }  // namespace
 
 CGetZltAccountsResp::CGetZltAccountsResp() {
-  AddNodeListEventListener(kOrgSiteList, kOrgSite);
-  AddTextSelecter(join(kOrgSite, "siteURL/"), &siteURL);
-  AddTextSelecter(join(kOrgSite, "status/"), &status);
-  AddTextSelecter(join(kOrgSite, "visibleToClient_B/"), &visibleToClient);
-  AddTextSelecter(join(kOrgSite, "linkStatus/"), &linkStatus);
-  AddTextSelecter(join(kOrgSite, "description/"), &description);
-
-  AddNodeListEventListener(kIntegrationList, kIntegration);
-  AddTextSelecter(join(kIntegration, "url/"), &siteURL);
-
-  AddNodeListEventListener(kSiteConfigList, kSiteConfig);
-  AddTextSelecter(join(kSiteConfig, "url/"), &siteURL);
-
-  // The user's websiteURL has a target of its own: the site configurations nested in the same
-  // ext element share siteURL and empty it as each closes, which would lose a websiteURL that
-  // precedes them or lend it to a site without a url.
-  AddNodeListEventListener(kUserExtList, kUserExt);
-  AddTextSelecter(join(kUserExt, "websiteURL/"), &websiteURL);
-
-  AddTextSelecter("/zltapi/return/step/org/ext/ZLT/zltcenter/defaultUISiteURL/", &defaultUISiteURL);
-  AddTextSelecter("/zltapi/return/step/user/ext/ZLT/zltcenter/defaultSiteURL/", &defaultSiteURL);
+  mevhelp::wapi::register_selectors(*this, kStep, kSelectors);
 }
 
 CGetZltAccountsResp::CGetZltAccountsResp(const CGetZltAccountsResp& other) = default;

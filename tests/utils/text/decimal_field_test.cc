@@ -1,9 +1,11 @@
-// Reading decimal numbers: blanks, sign, digits up to the first non-digit, saturation.
-#include "wapi/decimal.h"
+// Reading decimal numbers as the C runtime does: blanks, sign, digits up to the first
+// non-digit, saturation at the int range, and the 16-bit field kept from the value.
+#include "utils/text/decimal_field.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -18,19 +20,22 @@ struct DecimalCase {
 
 class DecimalValue : public testing::TestWithParam<DecimalCase> {};
 
-TEST_P(DecimalValue, ReadsTheLeadingInteger) {
-  EXPECT_EQ(mevhelp::wapi::decimal_value(GetParam().text), GetParam().value);
+TEST_P(DecimalValue, ReadsTheLeadingIntegerAndItsLow16Bits) {
+  EXPECT_EQ(mevhelp::utils::decimal_value(GetParam().text), GetParam().value);
+  EXPECT_EQ(mevhelp::utils::decimal_field(GetParam().text),
+            static_cast<std::uint16_t>(static_cast<unsigned>(GetParam().value) & 0xFFFFu));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalValue,
-    testing::Values(DecimalCase{"Empty", "", 0}, DecimalCase{"Plain", "2", 2},
-                    DecimalCase{"LeadingBlanks", " \t\r\n\v\f42", 42}, DecimalCase{"Plus", "+7", 7},
+    testing::Values(DecimalCase{"Empty", "", 0}, DecimalCase{"Year", "2013", 2013},
+                    DecimalCase{"LeadingZeros", "000123", 123},
+                    DecimalCase{"LeadingBlanks", " \t\n\v\f\r12", 12}, DecimalCase{"Plus", "+7", 7},
                     DecimalCase{"Minus", "-17", -17}, DecimalCase{"StopsAtNonDigit", "12ab3", 12},
-                    DecimalCase{"TrailingBlank", "5 ", 5}, DecimalCase{"NoDigits", "abc", 0},
+                    DecimalCase{"TrailingBlank", "5 ", 5}, DecimalCase{"LetterFirst", "x1", 0},
                     DecimalCase{"SignOnly", "-", 0}, DecimalCase{"TwoSigns", "+-3", 0},
                     DecimalCase{"BlankAfterSign", "- 3", 0},
-                    DecimalCase{"LeadingZeros", "000123", 123},
+                    DecimalCase{"Beyond16Bits", "99999", 99999},
                     DecimalCase{"NulStops",
                                 std::string("9\0"
                                             "9",

@@ -1,25 +1,23 @@
+// CInitialConfigResp: the initial configuration.
+#include "mevhelp/wapi/initial_config.h"
+
 #include <string_view>
 
-#include "mevhelp/wapi/initial_config.h"
+#include "utils/text/decimal_field.h"
 #include "wapi/config_flags.h"
-#include "wapi/decimal.h"
+#include "wapi/selector_table.h"
 
 namespace {
 
-using mevhelp::wapi::decimal_value;
-using mevhelp::wapi::equals_ignoring_case;
+using mevhelp::utils::decimal_value;
+using mevhelp::utils::equals_ignoring_case;
 using mevhelp::wapi::not_false_test;
 using mevhelp::wapi::true_test;
 
 enum : unsigned int { kConfigList = 3400, kOutlookItemList = 3401, kInviteeList = 3402 };
 
-struct Selector {
-  const char* path;  // relative to the prefix
-  TX::CStringT CInitialConfigResp::*target;
-};
-
-// The text selectors, in registration order.
-const Selector kSelectors[] = {
+// The text selectors and node lists, in registration order.
+const mevhelp::wapi::Selector<CInitialConfigResp> kSelectors[] = {
     {"org/orgID/", &CInitialConfigResp::orgID},
     {"org/namespaceID/", &CInitialConfigResp::namespaceID},
     {"org/orgType/", &CInitialConfigResp::orgType},
@@ -84,6 +82,9 @@ const Selector kSelectors[] = {
     {"clientServerConfig/CalendarServerURL/", &CInitialConfigResp::CalendarServerURL},
     {"clientServerConfig/outlookintegration/item/key/", &CInitialConfigResp::itemKey},
     {"clientServerConfig/outlookintegration/item/value/", &CInitialConfigResp::itemValue},
+    {"", nullptr, kConfigList},
+    {"clientServerConfig/outlookintegration/item/", nullptr, kOutlookItemList},
+    {"user/ext/IM/invitees/invitee/", nullptr, kInviteeList},
 };
 
 bool names_forced_upgrade(std::string_view action_type) {
@@ -94,11 +95,7 @@ bool names_forced_upgrade(std::string_view action_type) {
 }  // namespace
 
 CInitialConfigResp::CInitialConfigResp(const TX::CStringT& prefix_path) : prefix(prefix_path) {
-  for (const Selector& s : kSelectors) AddTextSelecter(prefix + s.path, &(this->*s.target));
-  AddNodeListEventListener(kConfigList, prefix);
-  AddNodeListEventListener(kOutlookItemList,
-                           prefix + "clientServerConfig/outlookintegration/item/");
-  AddNodeListEventListener(kInviteeList, prefix + "user/ext/IM/invitees/invitee/");
+  mevhelp::wapi::register_selectors(*this, prefix, kSelectors);
 }
 
 CInitialConfigResp::CInitialConfigResp(const CInitialConfigResp& other) = default;

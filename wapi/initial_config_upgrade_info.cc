@@ -1,15 +1,12 @@
+// get_upgrade_info_resp: the client-upgrade rule and four access policies.
 #include "mevhelp/wapi/initial_config.h"
-#include "wapi/decimal.h"
+#include "utils/text/decimal_field.h"
+#include "wapi/selector_table.h"
 
 namespace {
 
-struct Selector {
-  const char* path;  // relative to the prefix
-  TX::CStringT get_upgrade_info_resp::*target;
-};
-
 // The text selectors, in registration order.
-const Selector kSelectors[] = {
+const mevhelp::wapi::Selector<get_upgrade_info_resp> kSelectors[] = {
     {"clientUpgradeInfo/upgradeMessage/", &get_upgrade_info_resp::upgradeMessage},
     {"clientUpgradeInfo/clientDownloadURL/", &get_upgrade_info_resp::clientDownloadURL},
     {"clientUpgradeInfo/clientVersionNumber/", &get_upgrade_info_resp::clientVersionNumber},
@@ -26,7 +23,7 @@ const Selector kSelectors[] = {
 }  // namespace
 
 get_upgrade_info_resp::get_upgrade_info_resp(const TX::CStringT& prefix) {
-  for (const Selector& s : kSelectors) AddTextSelecter(prefix + s.path, &(this->*s.target));
+  mevhelp::wapi::register_selectors(*this, prefix, kSelectors);
 }
 
 get_upgrade_info_resp::get_upgrade_info_resp(const get_upgrade_info_resp& other) = default;
@@ -36,6 +33,6 @@ get_upgrade_info_resp::~get_upgrade_info_resp() = default;
 
 void get_upgrade_info_resp::OnEndParse() {
   CXMLWapiMessage::OnEndParse();
-  actionCodeValue = mevhelp::wapi::decimal_value(actionCode);
-  ruleTypeValue = mevhelp::wapi::decimal_value(ruleType);
+  actionCodeValue = mevhelp::utils::decimal_value(actionCode);
+  ruleTypeValue = mevhelp::utils::decimal_value(ruleType);
 }

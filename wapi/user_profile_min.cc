@@ -3,15 +3,37 @@
 #include <utility>
 
 #include "mevhelp/wapi/user_profile.h"
-#include "wapi/text_compare.h"
+#include "utils/text/ascii_case.h"
+#include "wapi/selector_table.h"
 #include "wapi/user_profile_list.h"
 
 namespace {
 
-using mevhelp::wapi::equals_ignoring_case;
+using mevhelp::utils::equals_ignoring_case;
 
 constexpr unsigned int kUserList = 6000;
-constexpr const char* kUser = "data/users/user/";
+
+using R = CUserMinProfileResp;
+
+// The text selectors and the node list, in registration order.
+const mevhelp::wapi::Selector<R> kSelectors[] = {
+    {"data/accessTime_d/", &R::accessTime},
+    {"data/users/user/userID/", &R::userID},
+    {"data/users/user/displayName/", &R::displayName},
+    {"data/users/user/userName/", &R::userName},
+    {"data/users/user/jid/", &R::jid},
+    {"data/users/user/firstName/", &R::firstName},
+    {"data/users/user/lastName/", &R::lastName},
+    {"data/users/user/email/", &R::email},
+    {"data/users/user/jobTitle/", &R::jobTitle},
+    {"data/users/user/viewProfile/", &R::viewProfile},
+    {"data/users/user/picURL/", &R::photoURL},
+    {"data/users/user/bussinessPhone/", &R::bussinessPhone},
+    {"data/users/user/mobilePhone/", &R::mobilePhone},
+    {"data/users/user/orbPhone/", &R::orbPhone},
+    {"data/users/user/homePhone/", &R::homePhone},
+    {"data/users/user/", nullptr, kUserList},
+};
 
 void end_user(CUserMinProfileResp& r) {
   if (!r.viewProfile.empty() && equals_ignoring_case(r.viewProfile, "false")) r.viewable = false;
@@ -31,7 +53,7 @@ void end_user(CUserMinProfileResp& r) {
     r.phones.reserve(r.phones.size() + count);
     for (const Field& f : fields) {
       if (f.text->empty()) continue;
-      USER_PHONE phone;
+      UserPhone phone;
       phone.number = std::move(*f.text);
       phone.type = f.type;
       r.phones.push_back(std::move(phone));
@@ -49,28 +71,7 @@ void end_user(CUserMinProfileResp& r) {
 }  // namespace
 
 CUserMinProfileResp::CUserMinProfileResp(const TX::CStringT& prefix_path) : prefix(prefix_path) {
-  auto path = [this](const char* rest, const char* name) {
-    TX::CStringT joined = prefix;
-    joined += rest;
-    joined += name;
-    return joined;
-  };
-  AddTextSelecter(path("data/", "accessTime_d/"), &accessTime);
-  AddTextSelecter(path(kUser, "userID/"), &userID);
-  AddTextSelecter(path(kUser, "displayName/"), &displayName);
-  AddTextSelecter(path(kUser, "userName/"), &userName);
-  AddTextSelecter(path(kUser, "jid/"), &jid);
-  AddTextSelecter(path(kUser, "firstName/"), &firstName);
-  AddTextSelecter(path(kUser, "lastName/"), &lastName);
-  AddTextSelecter(path(kUser, "email/"), &email);
-  AddTextSelecter(path(kUser, "jobTitle/"), &jobTitle);
-  AddTextSelecter(path(kUser, "viewProfile/"), &viewProfile);
-  AddTextSelecter(path(kUser, "picURL/"), &photoURL);
-  AddTextSelecter(path(kUser, "bussinessPhone/"), &bussinessPhone);
-  AddTextSelecter(path(kUser, "mobilePhone/"), &mobilePhone);
-  AddTextSelecter(path(kUser, "orbPhone/"), &orbPhone);
-  AddTextSelecter(path(kUser, "homePhone/"), &homePhone);
-  AddNodeListEventListener(kUserList, path(kUser, ""));
+  mevhelp::wapi::register_selectors(*this, prefix, kSelectors);
 }
 
 CUserMinProfileResp::CUserMinProfileResp(const CUserMinProfileResp& other) = default;

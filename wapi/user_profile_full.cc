@@ -2,12 +2,13 @@
 #include <utility>
 
 #include "mevhelp/wapi/user_profile.h"
-#include "wapi/text_compare.h"
+#include "utils/text/ascii_case.h"
+#include "wapi/selector_table.h"
 #include "wapi/user_profile_list.h"
 
 namespace {
 
-using mevhelp::wapi::equals_ignoring_case;
+using mevhelp::utils::equals_ignoring_case;
 
 constexpr unsigned int kUserList = 5000;
 constexpr unsigned int kExtList = 5001;
@@ -15,11 +16,56 @@ constexpr unsigned int kPhoneList = 5002;
 constexpr unsigned int kEmailList = 5003;
 constexpr unsigned int kAddressList = 5004;
 
-constexpr const char* kUser = "user/";
-constexpr const char* kExt = "user/ext/ZLT/";
-constexpr const char* kAddress = "user/ext/ZLT/profile/addresses/address/";
-constexpr const char* kPhone = "user/ext/ZLT/profile/phoneNumbers/phoneNumber/";
-constexpr const char* kEmail = "user/ext/ZLT/profile/emails/email/";
+using R = CUserProfileResp;
+
+#define MEV_ADDRESS "user/ext/ZLT/profile/addresses/address/"
+#define MEV_PHONE "user/ext/ZLT/profile/phoneNumbers/phoneNumber/"
+#define MEV_EMAIL "user/ext/ZLT/profile/emails/email/"
+
+// The text selectors and node lists, in registration order.
+const mevhelp::wapi::Selector<R> kSelectors[] = {
+    {"user/userID/", &R::userID},
+    {"user/displayName/", &R::displayName},
+    {"user/userName/", &R::userName},
+    {"user/email/", &USER_PROFILE::email},
+    {"user/jid/", &R::jid},
+    {"user/viewProfile/", &R::viewProfile},
+    {"user/ext/ZLT/firstName/", &R::firstName},
+    {"user/ext/ZLT/lastName/", &R::lastName},
+    {"user/ext/ZLT/photos/photo/url/", &R::photoURL},
+    {"user/ext/ZLT/companyName/", &R::companyName},
+    {"user/ext/ZLT/jobTitle/", &R::jobTitle},
+    {"user/ext/ZLT/websiteURL/", &R::websiteURL},
+    {"user/ext/ZLT/businessUnit/", &R::businessUnit},
+    {"user/ext/ZLT/", nullptr, kExtList},
+
+    {MEV_ADDRESS "addressType/", &R::addressType},
+    {MEV_ADDRESS "streetLine1/", &R::streetLine1},
+    {MEV_ADDRESS "streetLine2/", &R::streetLine2},
+    {MEV_ADDRESS "city/", &R::city},
+    {MEV_ADDRESS "state/", &R::state},
+    {MEV_ADDRESS "zipcode/", &R::zipcode},
+    {MEV_ADDRESS "country/", &R::country},
+    {MEV_ADDRESS "ISOCountry/", &R::ISOCountry},
+    {MEV_ADDRESS, nullptr, kAddressList},
+
+    {MEV_PHONE "phoneType/", &R::phoneType},
+    {MEV_PHONE "number/", &R::number},
+    {MEV_PHONE "displayNumber/", &R::displayNumber},
+    {MEV_PHONE "countryCode/", &R::countryCode},
+    {MEV_PHONE "preferred/", &R::preferred},
+    {MEV_PHONE, nullptr, kPhoneList},
+
+    {MEV_EMAIL "emailType/", &R::emailType},
+    {MEV_EMAIL "email/", &R::email},
+    {MEV_EMAIL, nullptr, kEmailList},
+
+    {"user/", nullptr, kUserList},
+};
+
+#undef MEV_ADDRESS
+#undef MEV_PHONE
+#undef MEV_EMAIL
 
 std::int32_t phone_type_code(const TX::CStringT& text) {
   if (equals_ignoring_case(text, "BusinessPhone")) return USER_PHONE_BUSINESS;
@@ -37,7 +83,7 @@ std::int32_t email_type_code(const TX::CStringT& text) {
 }
 
 void end_phone(CUserProfileResp& r) {
-  USER_PHONE phone;
+  UserPhone phone;
   phone.number = std::move(r.number);
   phone.displayNumber = std::move(r.displayNumber);
   phone.countryCode = std::move(r.countryCode);
@@ -52,7 +98,7 @@ void end_phone(CUserProfileResp& r) {
 }
 
 void end_email(CUserProfileResp& r) {
-  USER_EMAIL record;
+  UserEmail record;
   record.email = std::move(r.email);
   record.type = email_type_code(r.emailType);
   r.emails.push_back(std::move(record));
@@ -62,7 +108,7 @@ void end_email(CUserProfileResp& r) {
 
 void end_address(CUserProfileResp& r) {
   if (equals_ignoring_case(r.addressType, "CompanyAddr")) {
-    USER_ADDRESS& a = r.companyAddress;
+    UserAddress& a = r.companyAddress;
     a.country = std::move(r.country);
     a.state = std::move(r.state);
     a.city = std::move(r.city);
@@ -77,63 +123,21 @@ void end_address(CUserProfileResp& r) {
   }
 }
 
-void end_user(CUserProfileResp& r) {
+// `ext_seen`: whether the user had an ext/ZLT element.
+void end_user(CUserProfileResp& r, bool ext_seen) {
   if (equals_ignoring_case(r.viewProfile, "false")) {
     r.viewable = false;
-  } else if (!equals_ignoring_case(r.viewProfile, "true") && !r.extSeen) {
+  } else if (!equals_ignoring_case(r.viewProfile, "true") && !ext_seen) {
     r.viewable = false;
   }
   mevhelp::wapi::append_and_reset(r, r.profiles);
   r.viewProfile.clear();
-  r.extSeen = false;
 }
 
 }  // namespace
 
 CUserProfileResp::CUserProfileResp(const TX::CStringT& prefix_path) : prefix(prefix_path) {
-  auto path = [this](const char* rest, const char* name) {
-    TX::CStringT joined = prefix;
-    joined += rest;
-    joined += name;
-    return joined;
-  };
-  AddTextSelecter(path(kUser, "userID/"), &userID);
-  AddTextSelecter(path(kUser, "displayName/"), &displayName);
-  AddTextSelecter(path(kUser, "userName/"), &userName);
-  AddTextSelecter(path(kUser, "email/"), &static_cast<USER_PROFILE&>(*this).email);
-  AddTextSelecter(path(kUser, "jid/"), &jid);
-  AddTextSelecter(path(kUser, "viewProfile/"), &viewProfile);
-  AddTextSelecter(path(kExt, "firstName/"), &firstName);
-  AddTextSelecter(path(kExt, "lastName/"), &lastName);
-  AddTextSelecter(path(kExt, "photos/photo/url/"), &photoURL);
-  AddTextSelecter(path(kExt, "companyName/"), &companyName);
-  AddTextSelecter(path(kExt, "jobTitle/"), &jobTitle);
-  AddTextSelecter(path(kExt, "websiteURL/"), &websiteURL);
-  AddTextSelecter(path(kExt, "businessUnit/"), &businessUnit);
-  AddNodeListEventListener(kExtList, path(kExt, ""));
-
-  AddTextSelecter(path(kAddress, "addressType/"), &addressType);
-  AddTextSelecter(path(kAddress, "streetLine1/"), &streetLine1);
-  AddTextSelecter(path(kAddress, "streetLine2/"), &streetLine2);
-  AddTextSelecter(path(kAddress, "city/"), &city);
-  AddTextSelecter(path(kAddress, "state/"), &state);
-  AddTextSelecter(path(kAddress, "zipcode/"), &zipcode);
-  AddTextSelecter(path(kAddress, "country/"), &country);
-  AddTextSelecter(path(kAddress, "ISOCountry/"), &ISOCountry);
-  AddNodeListEventListener(kAddressList, path(kAddress, ""));
-
-  AddTextSelecter(path(kPhone, "phoneType/"), &phoneType);
-  AddTextSelecter(path(kPhone, "number/"), &number);
-  AddTextSelecter(path(kPhone, "displayNumber/"), &displayNumber);
-  AddTextSelecter(path(kPhone, "countryCode/"), &countryCode);
-  AddTextSelecter(path(kPhone, "preferred/"), &preferred);
-  AddNodeListEventListener(kPhoneList, path(kPhone, ""));
-
-  AddTextSelecter(path(kEmail, "emailType/"), &emailType);
-  AddTextSelecter(path(kEmail, "email/"), &email);
-  AddNodeListEventListener(kEmailList, path(kEmail, ""));
-
-  AddNodeListEventListener(kUserList, path(kUser, ""));
+  mevhelp::wapi::register_selectors(*this, prefix, kSelectors);
 }
 
 CUserProfileResp::CUserProfileResp(const CUserProfileResp& other) = default;
@@ -153,10 +157,11 @@ void CUserProfileResp::OnEndNodeListEvent(unsigned int id) {
       end_address(*this);
       break;
     case kExtList:
-      extSeen = true;
+      ext_seen_ = true;
       break;
     case kUserList:
-      end_user(*this);
+      end_user(*this, ext_seen_);
+      ext_seen_ = false;
       break;
     default:
       break;
