@@ -7,17 +7,26 @@
 #include <string>
 
 #include "crypto/engine_call.h"
-#include "crypto/engine_registry.h"
 #include "mevhelp/caltime.h"
 #include "mevhelp/keystore.h"
 #include "mevhelp/lumcrypto.h"
 
 namespace {
 
-using mevhelp::crypto::call_bracketed;
+using mevhelp::crypto::Bracket;
+using mevhelp::crypto::CallSite;
 using mevhelp::crypto::EngineText;
-using mevhelp::crypto::EngineUse;
-using mevhelp::crypto::find_engine;
+using mevhelp::crypto::FoundEngine;
+using mevhelp::crypto::MissingEngine;
+using mevhelp::crypto::Outcome;
+using mevhelp::crypto::with_engine;
+using mevhelp::crypto::without_engine;
+
+constexpr CallSite kCreateReqPrivatePair{"CreateReqPrivatePair", "CreateReqPrivatePair return "};
+constexpr CallSite kSignCertificate{"SignCertificate", "SignCertificate return ", Bracket::kUse};
+constexpr CallSite kVerifyCertificate{"VerifyCertificate", "VerifyCertificate return ",
+                                      Bracket::kUse, MissingEngine::kFailure};
+constexpr CallSite kGetPubKey{"GetPubKey", nullptr, Bracket::kUse};
 
 constexpr int kPubKeyCapacity = 1024;
 constexpr int kDetailCapacity = 260;
@@ -29,50 +38,39 @@ std::string written_bytes(const char* buffer, int length, int capacity) {
 }
 
 int verify_certificate(int crypto_id, const std::string& certificate, const std::string& name) {
-  const int ret = call_bracketed(crypto_id, [&](IKrCrypto* engine) {
-    return engine->VerifyCertificate(certificate.c_str(), name.c_str());
+  return with_engine(crypto_id, kVerifyCertificate, [&](FoundEngine& engine) {
+    const int code = engine.run(&IKrCrypto::VerifyCertificate, certificate.c_str(), name.c_str());
+    return code == 0 ? Outcome::success() : Outcome::failure(code);
   });
-  if (ret == 0) return 0;
-  MEV_CRYPTO_RESULT("VerifyCertificate", "VerifyCertificate return ", ret);
-  return ret;
 }
 
 }  // namespace
 
 int CreateReqPrivatePair(const TX::CStringT& name, const std::string& text, std::string& request,
                          std::string& privateKey) {
-  EngineText request_out;
-  EngineText key_out;
-  const int ret =
-      ::CreateReqPrivatePair(name.c_str(), text.c_str(), request_out.ptr(), key_out.ptr());
-  if (ret != 0) {
-    MEV_CRYPTO_RESULT("CreateReqPrivatePair", "CreateReqPrivatePair return ", ret);
-    return ret;
-  }
-  if (!request_out.is_null()) request = request_out.text();
-  if (!key_out.is_null()) privateKey = key_out.text();
-  return 0;
+  return without_engine(kCreateReqPrivatePair, [&] {
+    EngineText request_out;
+    EngineText key_out;
+    const int code =
+        ::CreateReqPrivatePair(name.c_str(), text.c_str(), request_out.ptr(), key_out.ptr());
+    if (code != 0) return Outcome::failure(code);
+    if (!request_out.is_null()) request = request_out.text();
+    if (!key_out.is_null()) privateKey = key_out.text();
+    return Outcome::success();
+  });
 }
 
 int SignCertificate(int cryptoId, const std::string& request, std::string& certificate) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-
-  std::srand(static_cast<unsigned int>(get_tickcount()));
-  const int serial = std::rand();
-
-  EngineText out;
-  int ret;
-  {
-    EngineUse use(pCrypto);
-    ret = pCrypto->SignCertificate(request.c_str(), serial, out.ptr());
-  }
-  if (ret == 0 && !out.is_null()) {
+  return with_engine(cryptoId, kSignCertificate, [&](FoundEngine& engine) {
+    std::srand(static_cast<unsigned int>(get_tickcount()));
+    const int serial = std::rand();
+    EngineText out;
+    const int code = engine.run(&IKrCrypto::SignCertificate, request.c_str(), serial, out.ptr());
+    // Success without a certificate is reported too, with its code 0.
+    if (code != 0 || out.is_null()) return Outcome::failure(code);
     certificate = out.text();
-    return 0;
-  }
-  MEV_CRYPTO_RESULT("SignCertificate", "SignCertificate return ", ret);
-  return ret;
+    return Outcome::success();
+  });
 }
 
 int VerifyCertificate(int cryptoId, const std::string& certificate, const std::string& text) {
@@ -84,23 +82,16 @@ int VerifyCertificate(int cryptoId, const std::string& certificate, const TX::CS
 }
 
 int GetPubKey(int cryptoId, std::string& publicKey, std::string& detail) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-
-  char key_buffer[kPubKeyCapacity] = {};
-  char detail_buffer[kDetailCapacity] = {};
-  int key_length = kPubKeyCapacity;
-  int detail_length = kDetailCapacity;
-  int ret;
-  {
-    EngineUse use(pCrypto);
-    ret = pCrypto->GetPubKey(key_buffer, &key_length, detail_buffer, &detail_length);
-  }
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "GetPubKey");
-    return ret;
-  }
-  publicKey = written_bytes(key_buffer, key_length, kPubKeyCapacity);
-  detail = written_bytes(detail_buffer, detail_length, kDetailCapacity);
-  return 0;
+  return with_engine(cryptoId, kGetPubKey, [&](FoundEngine& engine) {
+    char key_buffer[kPubKeyCapacity] = {};
+    char detail_buffer[kDetailCapacity] = {};
+    int key_length = kPubKeyCapacity;
+    int detail_length = kDetailCapacity;
+    const int code =
+        engine.run(&IKrCrypto::GetPubKey, key_buffer, &key_length, detail_buffer, &detail_length);
+    if (code != 0) return Outcome::failure(code);
+    publicKey = written_bytes(key_buffer, key_length, kPubKeyCapacity);
+    detail = written_bytes(detail_buffer, detail_length, kDetailCapacity);
+    return Outcome::success();
+  });
 }

@@ -5,7 +5,6 @@
 
 #include "crypto/byte_strings.h"
 #include "crypto/engine_call.h"
-#include "crypto/engine_registry.h"
 #include "mevhelp/ciphers.h"
 
 namespace {
@@ -13,10 +12,16 @@ namespace {
 using mevhelp::crypto::base64_of;
 using mevhelp::crypto::bytes_of_base64;
 using mevhelp::crypto::bytes_of_whole_base64;
+using mevhelp::crypto::CallSite;
 using mevhelp::crypto::engine_bytes;
 using mevhelp::crypto::engine_length;
 using mevhelp::crypto::EngineBytes;
-using mevhelp::crypto::find_engine;
+using mevhelp::crypto::FoundEngine;
+using mevhelp::crypto::Outcome;
+using mevhelp::crypto::with_engine;
+
+constexpr CallSite kCryptoData{"CryptoData", "CryptoData return "};
+constexpr CallSite kCryptoDataBase64{"CryptoDataBase64", "CryptoData return "};
 
 // The string cipher step of both CryptoDataBase64 forms. Sets `result` to the engine's
 // output and `filled` to true only when the engine succeeded with an output; otherwise
@@ -24,18 +29,16 @@ using mevhelp::crypto::find_engine;
 int crypt_string(int cryptoId, const std::string& data, const std::string& key, int direction,
                  std::string& result, bool& filled) {
   filled = false;
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-  EngineBytes out;
-  const int ret = pCrypto->CryptoData(engine_bytes(data), engine_length(data), engine_bytes(key),
-                                      engine_length(key), direction, out.ptr(), out.len(), 0);
-  if (ret == 0 && !out.is_null()) {
+  return with_engine(cryptoId, kCryptoDataBase64, [&](FoundEngine& engine) {
+    EngineBytes out;
+    const int code =
+        engine.run(&IKrCrypto::CryptoData, engine_bytes(data), engine_length(data),
+                   engine_bytes(key), engine_length(key), direction, out.ptr(), out.len(), 0);
+    if (code != 0 || out.is_null()) return Outcome::failure(code);
     result = out.bytes();
     filled = true;
-    return 0;
-  }
-  MEV_CRYPTO_RESULT("CryptoDataBase64", "CryptoData return ", ret);
-  return ret;
+    return Outcome::success();
+  });
 }
 
 // Encrypts raw `data` into Base64 `result`. `result` is re-encoded only when the cipher step
@@ -45,32 +48,30 @@ int encrypt_to_base64(int cryptoId, const std::string& data, const std::string& 
                       std::string& result) {
   std::string sealed;
   bool filled = false;
-  const int ret = crypt_string(cryptoId, data, key, direction, sealed, filled);
+  const int code = crypt_string(cryptoId, data, key, direction, sealed, filled);
   if (filled) result = base64_of(sealed);
-  return ret;
+  return code;
 }
 
 }  // namespace
 
 int CryptoData(int cryptoId, unsigned char* const input, int inputLen, const std::string& key,
                unsigned char* output, int& outputLen, bool encrypt) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-  if (output == nullptr || input == nullptr || inputLen <= 0) return kCryptoBadArgument;
-
-  EngineBytes out;
-  const int ret = pCrypto->CryptoData(input, inputLen, engine_bytes(key), engine_length(key),
-                                      encrypt ? 1 : 0, out.ptr(), out.len(), 0);
-  if (ret == 0 && !out.is_null()) {
-    if (out.length() > outputLen) return kCryptoBufferTooSmall;
+  return with_engine(cryptoId, kCryptoData, [&](FoundEngine& engine) {
+    if (output == nullptr || input == nullptr || inputLen <= 0) {
+      return Outcome::unreported(kCryptoBadArgument);
+    }
+    EngineBytes out;
+    const int code = engine.run(&IKrCrypto::CryptoData, input, inputLen, engine_bytes(key),
+                                engine_length(key), encrypt ? 1 : 0, out.ptr(), out.len(), 0);
+    if (code != 0 || out.is_null()) return Outcome::failure(code);
+    if (out.length() > outputLen) return Outcome::unreported(kCryptoBufferTooSmall);
     // A negative length from a broken engine copies nothing.
     const int length = out.length() > 0 ? out.length() : 0;
     if (length > 0) std::memcpy(output, out.data(), static_cast<std::size_t>(length));
     outputLen = length;
-    return 0;
-  }
-  MEV_CRYPTO_RESULT("CryptoData", "CryptoData return ", ret);
-  return ret;
+    return Outcome::success();
+  });
 }
 
 int CryptoDataBase64(int cryptoId, const std::string& data, const std::string& key,
