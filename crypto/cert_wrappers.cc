@@ -11,22 +11,18 @@
 #include "mevhelp/keystore.h"
 #include "mevhelp/lumcrypto.h"
 
+namespace crypto = mevhelp::crypto;
+
 namespace {
 
-using mevhelp::crypto::Bracket;
-using mevhelp::crypto::CallSite;
-using mevhelp::crypto::EngineText;
-using mevhelp::crypto::FoundEngine;
-using mevhelp::crypto::MissingEngine;
-using mevhelp::crypto::Outcome;
-using mevhelp::crypto::with_engine;
-using mevhelp::crypto::without_engine;
-
-constexpr CallSite kCreateReqPrivatePair{"CreateReqPrivatePair", "CreateReqPrivatePair return "};
-constexpr CallSite kSignCertificate{"SignCertificate", "SignCertificate return ", Bracket::kUse};
-constexpr CallSite kVerifyCertificate{"VerifyCertificate", "VerifyCertificate return ",
-                                      Bracket::kUse, MissingEngine::kFailure};
-constexpr CallSite kGetPubKey{"GetPubKey", nullptr, Bracket::kUse};
+constexpr crypto::CallSite kCreateReqPrivatePair{"CreateReqPrivatePair",
+                                                 "CreateReqPrivatePair return "};
+constexpr crypto::CallSite kSignCertificate{"SignCertificate", "SignCertificate return ",
+                                            crypto::Bracket::kUse};
+constexpr crypto::CallSite kVerifyCertificate{"VerifyCertificate", "VerifyCertificate return ",
+                                              crypto::Bracket::kUse,
+                                              crypto::MissingEngine::kFailure};
+constexpr crypto::CallSite kGetPubKey{"GetPubKey", nullptr, crypto::Bracket::kUse};
 
 constexpr int kPubKeyCapacity = 1024;
 constexpr int kDetailCapacity = 260;
@@ -38,9 +34,9 @@ std::string written_bytes(const char* buffer, int length, int capacity) {
 }
 
 int verify_certificate(int crypto_id, const std::string& certificate, const std::string& name) {
-  return with_engine(crypto_id, kVerifyCertificate, [&](FoundEngine& engine) {
+  return crypto::with_engine(crypto_id, kVerifyCertificate, [&](crypto::FoundEngine& engine) {
     const int code = engine.run(&IKrCrypto::VerifyCertificate, certificate.c_str(), name.c_str());
-    return code == 0 ? Outcome::success() : Outcome::failure(code);
+    return code == 0 ? crypto::Outcome::success() : crypto::Outcome::failure(code);
   });
 }
 
@@ -48,28 +44,28 @@ int verify_certificate(int crypto_id, const std::string& certificate, const std:
 
 int CreateReqPrivatePair(const TX::CStringT& name, const std::string& text, std::string& request,
                          std::string& privateKey) {
-  return without_engine(kCreateReqPrivatePair, [&] {
-    EngineText request_out;
-    EngineText key_out;
+  return crypto::without_engine(kCreateReqPrivatePair, [&] {
+    crypto::EngineText request_out;
+    crypto::EngineText key_out;
     const int code =
         ::CreateReqPrivatePair(name.c_str(), text.c_str(), request_out.ptr(), key_out.ptr());
-    if (code != 0) return Outcome::failure(code);
+    if (code != 0) return crypto::Outcome::failure(code);
     if (!request_out.is_null()) request = request_out.text();
     if (!key_out.is_null()) privateKey = key_out.text();
-    return Outcome::success();
+    return crypto::Outcome::success();
   });
 }
 
 int SignCertificate(int cryptoId, const std::string& request, std::string& certificate) {
-  return with_engine(cryptoId, kSignCertificate, [&](FoundEngine& engine) {
+  return crypto::with_engine(cryptoId, kSignCertificate, [&](crypto::FoundEngine& engine) {
     std::srand(static_cast<unsigned int>(get_tickcount()));
     const int serial = std::rand();
-    EngineText out;
+    crypto::EngineText out;
     const int code = engine.run(&IKrCrypto::SignCertificate, request.c_str(), serial, out.ptr());
     // Success without a certificate is reported too, with its code 0.
-    if (code != 0 || out.is_null()) return Outcome::failure(code);
+    if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     certificate = out.text();
-    return Outcome::success();
+    return crypto::Outcome::success();
   });
 }
 
@@ -82,16 +78,16 @@ int VerifyCertificate(int cryptoId, const std::string& certificate, const TX::CS
 }
 
 int GetPubKey(int cryptoId, std::string& publicKey, std::string& detail) {
-  return with_engine(cryptoId, kGetPubKey, [&](FoundEngine& engine) {
+  return crypto::with_engine(cryptoId, kGetPubKey, [&](crypto::FoundEngine& engine) {
     char key_buffer[kPubKeyCapacity] = {};
     char detail_buffer[kDetailCapacity] = {};
     int key_length = kPubKeyCapacity;
     int detail_length = kDetailCapacity;
     const int code =
         engine.run(&IKrCrypto::GetPubKey, key_buffer, &key_length, detail_buffer, &detail_length);
-    if (code != 0) return Outcome::failure(code);
+    if (code != 0) return crypto::Outcome::failure(code);
     publicKey = written_bytes(key_buffer, key_length, kPubKeyCapacity);
     detail = written_bytes(detail_buffer, detail_length, kDetailCapacity);
-    return Outcome::success();
+    return crypto::Outcome::success();
   });
 }

@@ -7,21 +7,12 @@
 #include "crypto/engine_call.h"
 #include "mevhelp/ciphers.h"
 
+namespace crypto = mevhelp::crypto;
+
 namespace {
 
-using mevhelp::crypto::base64_of;
-using mevhelp::crypto::bytes_of_base64;
-using mevhelp::crypto::bytes_of_whole_base64;
-using mevhelp::crypto::CallSite;
-using mevhelp::crypto::engine_bytes;
-using mevhelp::crypto::engine_length;
-using mevhelp::crypto::EngineBytes;
-using mevhelp::crypto::FoundEngine;
-using mevhelp::crypto::Outcome;
-using mevhelp::crypto::with_engine;
-
-constexpr CallSite kCryptoData{"CryptoData", "CryptoData return "};
-constexpr CallSite kCryptoDataBase64{"CryptoDataBase64", "CryptoData return "};
+constexpr crypto::CallSite kCryptoData{"CryptoData", "CryptoData return "};
+constexpr crypto::CallSite kCryptoDataBase64{"CryptoDataBase64", "CryptoData return "};
 
 // The string cipher step of both CryptoDataBase64 forms. Sets `result` to the engine's
 // output and `filled` to true only when the engine succeeded with an output; otherwise
@@ -29,15 +20,15 @@ constexpr CallSite kCryptoDataBase64{"CryptoDataBase64", "CryptoData return "};
 int crypt_string(int cryptoId, const std::string& data, const std::string& key, int direction,
                  std::string& result, bool& filled) {
   filled = false;
-  return with_engine(cryptoId, kCryptoDataBase64, [&](FoundEngine& engine) {
-    EngineBytes out;
-    const int code =
-        engine.run(&IKrCrypto::CryptoData, engine_bytes(data), engine_length(data),
-                   engine_bytes(key), engine_length(key), direction, out.ptr(), out.len(), 0);
-    if (code != 0 || out.is_null()) return Outcome::failure(code);
+  return crypto::with_engine(cryptoId, kCryptoDataBase64, [&](crypto::FoundEngine& engine) {
+    crypto::EngineBytes out;
+    const int code = engine.run(&IKrCrypto::CryptoData, crypto::engine_bytes(data),
+                                crypto::engine_length(data), crypto::engine_bytes(key),
+                                crypto::engine_length(key), direction, out.ptr(), out.len(), 0);
+    if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     result = out.bytes();
     filled = true;
-    return Outcome::success();
+    return crypto::Outcome::success();
   });
 }
 
@@ -49,7 +40,7 @@ int encrypt_to_base64(int cryptoId, const std::string& data, const std::string& 
   std::string sealed;
   bool filled = false;
   const int code = crypt_string(cryptoId, data, key, direction, sealed, filled);
-  if (filled) result = base64_of(sealed);
+  if (filled) result = crypto::base64_of(sealed);
   return code;
 }
 
@@ -57,20 +48,21 @@ int encrypt_to_base64(int cryptoId, const std::string& data, const std::string& 
 
 int CryptoData(int cryptoId, unsigned char* const input, int inputLen, const std::string& key,
                unsigned char* output, int& outputLen, bool encrypt) {
-  return with_engine(cryptoId, kCryptoData, [&](FoundEngine& engine) {
+  return crypto::with_engine(cryptoId, kCryptoData, [&](crypto::FoundEngine& engine) {
     if (output == nullptr || input == nullptr || inputLen <= 0) {
-      return Outcome::unreported(kCryptoBadArgument);
+      return crypto::Outcome::unreported(kCryptoBadArgument);
     }
-    EngineBytes out;
-    const int code = engine.run(&IKrCrypto::CryptoData, input, inputLen, engine_bytes(key),
-                                engine_length(key), encrypt ? 1 : 0, out.ptr(), out.len(), 0);
-    if (code != 0 || out.is_null()) return Outcome::failure(code);
-    if (out.length() > outputLen) return Outcome::unreported(kCryptoBufferTooSmall);
+    crypto::EngineBytes out;
+    const int code =
+        engine.run(&IKrCrypto::CryptoData, input, inputLen, crypto::engine_bytes(key),
+                   crypto::engine_length(key), encrypt ? 1 : 0, out.ptr(), out.len(), 0);
+    if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
+    if (out.length() > outputLen) return crypto::Outcome::unreported(kCryptoBufferTooSmall);
     // A negative length from a broken engine copies nothing.
     const int length = out.length() > 0 ? out.length() : 0;
     if (length > 0) std::memcpy(output, out.data(), static_cast<std::size_t>(length));
     outputLen = length;
-    return Outcome::success();
+    return crypto::Outcome::success();
   });
 }
 
@@ -78,12 +70,12 @@ int CryptoDataBase64(int cryptoId, const std::string& data, const std::string& k
                      std::string& result, int encrypt) {
   if (encrypt != 0) return encrypt_to_base64(cryptoId, data, key, 1, result);
   bool filled = false;
-  return crypt_string(cryptoId, bytes_of_base64(data), key, 0, result, filled);
+  return crypt_string(cryptoId, crypto::bytes_of_base64(data), key, 0, result, filled);
 }
 
 int CryptoDataBase64(int cryptoId, const TX::CStringT& data, const std::string& key,
                      TX::CStringT& result, int encrypt) {
   if (encrypt != 0) return encrypt_to_base64(cryptoId, data, key, encrypt, result);
   bool filled = false;
-  return crypt_string(cryptoId, bytes_of_whole_base64(data), key, 0, result, filled);
+  return crypt_string(cryptoId, crypto::bytes_of_whole_base64(data), key, 0, result, filled);
 }

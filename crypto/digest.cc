@@ -5,19 +5,20 @@
 #include "crypto/engine_call.h"
 #include "mevhelp/ciphers.h"
 
+namespace crypto = mevhelp::crypto;
+
 namespace {
 
-constexpr mevhelp::crypto::CallSite kDgstSHA256{"DgstSHA256"};
+constexpr crypto::CallSite kDgstSHA256{"DgstSHA256"};
 constexpr std::size_t kDigestSize = 32;
 
 }  // namespace
 
 int DgstSHA256(const std::string& data, std::string& digest) {
-  using mevhelp::crypto::Outcome;
-  return mevhelp::crypto::without_engine(kDgstSHA256, [&] {
+  using crypto::Outcome;
+  return crypto::without_engine(kDgstSHA256, [&] {
     unsigned char bytes[kDigestSize] = {};
-    const int code =
-        sha256(mevhelp::crypto::engine_bytes(data), mevhelp::crypto::engine_length(data), bytes);
+    const int code = sha256(crypto::engine_bytes(data), crypto::engine_length(data), bytes);
     if (code != 0) return Outcome::failure(code);
     digest.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return Outcome::success();

@@ -6,46 +6,35 @@
 #include "crypto/byte_strings.h"
 #include "crypto/engine_call.h"
 
+namespace crypto = mevhelp::crypto;
+
 namespace {
 
-using mevhelp::crypto::base64_of;
-using mevhelp::crypto::Bracket;
-using mevhelp::crypto::bytes_of_base64;
-using mevhelp::crypto::CallSite;
-using mevhelp::crypto::engine_bytes;
-using mevhelp::crypto::engine_length;
-using mevhelp::crypto::EngineBytes;
-using mevhelp::crypto::EngineText;
-using mevhelp::crypto::FoundEngine;
-using mevhelp::crypto::MissingEngine;
-using mevhelp::crypto::Outcome;
-using mevhelp::crypto::with_engine;
-
-constexpr CallSite kCreateSessionKey{"CreateSessionKey", "CreateSessionKey return "};
-constexpr CallSite kEncryptSessionKey{"EncryptSessionKey", "EncryptSessionKey return ",
-                                      Bracket::kUse};
-constexpr CallSite kDecryptSessionKey{"DecryptSessionKey", "DecryptSessionKey return ",
-                                      Bracket::kUse};
-constexpr CallSite kRsaEncryptSessionKey{"RsaEncryptSessionKey", nullptr, Bracket::kNone,
-                                         MissingEngine::kAssert};
-constexpr CallSite kRsaDecryptSessionKey{"RsaDecryptSessionKey", nullptr, Bracket::kUse,
-                                         MissingEngine::kAssert};
+constexpr crypto::CallSite kCreateSessionKey{"CreateSessionKey", "CreateSessionKey return "};
+constexpr crypto::CallSite kEncryptSessionKey{"EncryptSessionKey", "EncryptSessionKey return ",
+                                              crypto::Bracket::kUse};
+constexpr crypto::CallSite kDecryptSessionKey{"DecryptSessionKey", "DecryptSessionKey return ",
+                                              crypto::Bracket::kUse};
+constexpr crypto::CallSite kRsaEncryptSessionKey{
+    "RsaEncryptSessionKey", nullptr, crypto::Bracket::kNone, crypto::MissingEngine::kAssert};
+constexpr crypto::CallSite kRsaDecryptSessionKey{
+    "RsaDecryptSessionKey", nullptr, crypto::Bracket::kUse, crypto::MissingEngine::kAssert};
 
 constexpr int kSessionKeySize = 32;
 
 // The five-argument DecryptSessionKey, which every form comes down to.
 int decrypt_session_key(int crypto_id, const std::string& user_name, const std::string& wrapped_key,
                         std::string& session_key, std::string& extra_data) {
-  return with_engine(crypto_id, kDecryptSessionKey, [&](FoundEngine& engine) {
+  return crypto::with_engine(crypto_id, kDecryptSessionKey, [&](crypto::FoundEngine& engine) {
     if (user_name.empty()) {
-      mevhelp::crypto::report_assertion(kDecryptSessionKey, "! strUserName.empty()");
+      crypto::report_assertion(kDecryptSessionKey, "! strUserName.empty()");
     }
-    EngineBytes key;
-    EngineBytes extra;
-    const int code =
-        engine.run(&IKrCrypto::DecryptSessionKey, user_name.c_str(), engine_bytes(wrapped_key),
-                   engine_length(wrapped_key), key.ptr(), key.len(), extra.ptr(), extra.len());
-    if (code != 0) return Outcome::failure(code);
+    crypto::EngineBytes key;
+    crypto::EngineBytes extra;
+    const int code = engine.run(
+        &IKrCrypto::DecryptSessionKey, user_name.c_str(), crypto::engine_bytes(wrapped_key),
+        crypto::engine_length(wrapped_key), key.ptr(), key.len(), extra.ptr(), extra.len());
+    if (code != 0) return crypto::Outcome::failure(code);
     // A key of any other length is not a session key of ours: refused without a log line.
     int result = 0;
     if (!key.is_null()) {
@@ -58,32 +47,33 @@ int decrypt_session_key(int crypto_id, const std::string& user_name, const std::
     key.release();
     if (!extra.is_null() && extra.length() != 0) extra_data = extra.bytes();
     extra.release();
-    return Outcome::unreported(result);
+    return crypto::Outcome::unreported(result);
   });
 }
 
 }  // namespace
 
 int CreateSessionKey(std::string& sessionKey) {
-  return mevhelp::crypto::without_engine(kCreateSessionKey, [&] {
-    EngineBytes key;
+  return crypto::without_engine(kCreateSessionKey, [&] {
+    crypto::EngineBytes key;
     const int code = ::CreateSessionKey(kSessionKeySize, key.ptr(), 0, 0);
-    if (code != 0 || key.is_null()) return Outcome::failure(code);
+    if (code != 0 || key.is_null()) return crypto::Outcome::failure(code);
     sessionKey.assign(reinterpret_cast<const char*>(key.data()), kSessionKeySize);
-    return Outcome::success();
+    return crypto::Outcome::success();
   });
 }
 
 int EncryptSessionKey(int cryptoId, const std::string& sessionKey, const std::string& text,
                       std::string& wrappedKey) {
-  return with_engine(cryptoId, kEncryptSessionKey, [&](FoundEngine& engine) {
-    EngineBytes out;
-    const int code = engine.run(&IKrCrypto::EncryptSessionKey, engine_bytes(sessionKey),
-                                engine_length(sessionKey), text.c_str(), out.ptr(), out.len());
+  return crypto::with_engine(cryptoId, kEncryptSessionKey, [&](crypto::FoundEngine& engine) {
+    crypto::EngineBytes out;
+    const int code =
+        engine.run(&IKrCrypto::EncryptSessionKey, crypto::engine_bytes(sessionKey),
+                   crypto::engine_length(sessionKey), text.c_str(), out.ptr(), out.len());
     // Success without output is reported too, with its code 0.
-    if (code != 0 || out.is_null()) return Outcome::failure(code);
+    if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     wrappedKey = out.bytes();
-    return Outcome::success();
+    return crypto::Outcome::success();
   });
 }
 
@@ -106,28 +96,28 @@ int DecryptSessionKey(int cryptoId, const TX::CStringT& userName, const std::str
 
 int RsaEncryptSessionKey(int cryptoId, const std::string& sessionKey, const std::string& textA,
                          const std::string& textB, std::string& wrappedText) {
-  return with_engine(cryptoId, kRsaEncryptSessionKey, [&](FoundEngine& engine) {
-    const std::string key_text = base64_of(sessionKey);
-    EngineBytes out;
-    const int code =
-        engine.run(&IKrCrypto::RsaEncryptSessionKey, key_text.c_str(), engine_length(key_text),
-                   textA.c_str(), textB.c_str(), out.ptr(), out.len());
-    if (code != 0) return Outcome::failure(code);
-    wrappedText = base64_of(out.bytes());
-    return Outcome::success();
+  return crypto::with_engine(cryptoId, kRsaEncryptSessionKey, [&](crypto::FoundEngine& engine) {
+    const std::string key_text = crypto::base64_of(sessionKey);
+    crypto::EngineBytes out;
+    const int code = engine.run(&IKrCrypto::RsaEncryptSessionKey, key_text.c_str(),
+                                crypto::engine_length(key_text), textA.c_str(), textB.c_str(),
+                                out.ptr(), out.len());
+    if (code != 0) return crypto::Outcome::failure(code);
+    wrappedText = crypto::base64_of(out.bytes());
+    return crypto::Outcome::success();
   });
 }
 
 int RsaDecryptSessionKey(int cryptoId, const std::string& wrappedText, std::string& sessionKey) {
-  return with_engine(cryptoId, kRsaDecryptSessionKey, [&](FoundEngine& engine) {
-    const std::string wrapped = bytes_of_base64(wrappedText);
-    EngineText out;
-    const int code = engine.run(&IKrCrypto::RsaDecryptSessionKey, engine_bytes(wrapped),
-                                engine_length(wrapped), out.ptr(), out.len());
-    if (code != 0) return Outcome::failure(code);
+  return crypto::with_engine(cryptoId, kRsaDecryptSessionKey, [&](crypto::FoundEngine& engine) {
+    const std::string wrapped = crypto::bytes_of_base64(wrappedText);
+    crypto::EngineText out;
+    const int code = engine.run(&IKrCrypto::RsaDecryptSessionKey, crypto::engine_bytes(wrapped),
+                                crypto::engine_length(wrapped), out.ptr(), out.len());
+    if (code != 0) return crypto::Outcome::failure(code);
     const std::string key_text = out.bytes();
     out.release();
-    sessionKey = bytes_of_base64(key_text);
-    return Outcome::success();
+    sessionKey = crypto::bytes_of_base64(key_text);
+    return crypto::Outcome::success();
   });
 }
