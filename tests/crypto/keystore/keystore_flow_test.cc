@@ -131,4 +131,14 @@ TEST_F(EnrolmentFlowTest, SigningRefusesWhatItCannotIssue) {
   }
 }
 
+// With only the root loaded, a certificate issued by an intermediate CA verifies when the
+// intermediate comes with it, and is refused as not trusted when it does not.
+TEST(ChainVerificationTest, TakesALeafWithItsIntermediateOnly) {
+  ASSERT_EQ(InitCrypto(kUserEngine, "carol", pki().carol_key, pki().carol_crt, pki().ca_crt), 0);
+  const std::string chain = pki().dave_crt + pki().intermediate_crt;
+  EXPECT_EQ(VerifyCertificate(kUserEngine, chain, std::string("dave")), 0);
+  EXPECT_EQ(VerifyCertificate(kUserEngine, pki().dave_crt, std::string("dave")), kKrNotTrusted);
+  EXPECT_EQ(VerifyCertificate(kUserEngine, chain, TX::CStringT("DAVE")), 0);
+}
+
 }  // namespace
