@@ -12,36 +12,35 @@ constexpr char kFailedExpression[] = "ret == 0";
 
 }  // namespace
 
-void report_failure(const CallSite& site, int code, std::source_location where) {
+void report_failure(const CallSite& site, int code, int line) {
   if (site.result_literal == nullptr) {
-    report_assertion(site, kFailedExpression, where);
+    report_assertion(site, kFailedExpression, line);
     return;
   }
-  logstream<wchar_t> out(kLogFile, static_cast<int>(where.line()), site.function, kLogError,
-                         L"/pki/");
+  logstream<wchar_t> out(kLogFile, line, site.function, kLogError, L"/pki/");
   out << site.result_literal << code;
 }
 
-void report_assertion(const CallSite& site, const char* expression, std::source_location where) {
-  assert_report(kLogFile, static_cast<int>(where.line()), site.function, expression);
+void report_assertion(const CallSite& site, const char* expression, int line) {
+  assert_report(kLogFile, line, site.function, expression);
 }
 
-int report_missing_engine(const CallSite& site, std::source_location where) {
+int report_missing_engine(const CallSite& site, int line) {
   switch (site.missing) {
     case MissingEngine::kQuiet:
       break;
     case MissingEngine::kAssert:
-      report_assertion(site, kNoEngineExpression, where);
+      report_assertion(site, kNoEngineExpression, line);
       break;
     case MissingEngine::kFailure:
-      report_failure(site, kCryptoNoEngine, where);
+      report_failure(site, kCryptoNoEngine, line);
       break;
   }
   return kCryptoNoEngine;
 }
 
-int finish(const CallSite& site, Outcome outcome, std::source_location where) {
-  if (outcome.reported()) report_failure(site, outcome.code(), where);
+int finish(const CallSite& site, Outcome outcome, int line) {
+  if (outcome.reported()) report_failure(site, outcome.code(), line);
   return outcome.code();
 }
 

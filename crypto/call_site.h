@@ -7,13 +7,14 @@
 //                                         Bracket::kUse, MissingEngine::kFailure};
 //   report_failure(kVerifyCertificate, 7);   // "@/pki/: VerifyCertificate return 7"
 //
+// Reports name the caller's line: `line` defaults to it (__builtin_LINE, which GCC and Clang
+// both give, where std::source_location is not yet there for every compiler we build with).
+//
 // A wrapper's step ends in an Outcome: the code the wrapper returns, and whether the site's
 // failure report is written for it (engine failures are; the library's own refusals such as
 // kCryptoBadArgument are not).
 #ifndef MEVHELP_CRYPTO_CALL_SITE_H_
 #define MEVHELP_CRYPTO_CALL_SITE_H_
-
-#include <source_location>
 
 namespace mevhelp::crypto {
 
@@ -52,21 +53,17 @@ class Outcome {
   bool reported_;
 };
 
-// The site's failure report for `code`, naming the line of `where`.
-void report_failure(const CallSite& site, int code,
-                    std::source_location where = std::source_location::current());
+// The site's failure report for `code`, naming `line`.
+void report_failure(const CallSite& site, int code, int line = __builtin_LINE());
 
 // The assertion report on `expression` for the site's function.
-void report_assertion(const CallSite& site, const char* expression,
-                      std::source_location where = std::source_location::current());
+void report_assertion(const CallSite& site, const char* expression, int line = __builtin_LINE());
 
 // What the site writes when there is no engine; returns kCryptoNoEngine.
-int report_missing_engine(const CallSite& site,
-                          std::source_location where = std::source_location::current());
+int report_missing_engine(const CallSite& site, int line = __builtin_LINE());
 
 // Writes the site's failure report when the outcome asks for it; returns its code.
-int finish(const CallSite& site, Outcome outcome,
-           std::source_location where = std::source_location::current());
+int finish(const CallSite& site, Outcome outcome, int line = __builtin_LINE());
 
 }  // namespace mevhelp::crypto
 

@@ -22,7 +22,6 @@
 #ifndef MEVHELP_CRYPTO_ENGINE_CALL_H_
 #define MEVHELP_CRYPTO_ENGINE_CALL_H_
 
-#include <source_location>
 #include <utility>
 
 #include "crypto/call_site.h"
@@ -59,19 +58,17 @@ class FoundEngine {
 
 // `step(FoundEngine&)` returns an Outcome.
 template <class Step>
-int with_engine(int crypto_id, const CallSite& site, Step&& step,
-                std::source_location where = std::source_location::current()) {
+int with_engine(int crypto_id, const CallSite& site, Step&& step, int line = __builtin_LINE()) {
   IKrCrypto* engine = engine_registry().find(crypto_id);
-  if (engine == nullptr) return report_missing_engine(site, where);
+  if (engine == nullptr) return report_missing_engine(site, line);
   FoundEngine found(*engine, site.bracket);
-  return finish(site, step(found), where);
+  return finish(site, step(found), line);
 }
 
 // `step()` returns an Outcome.
 template <class Step>
-int without_engine(const CallSite& site, Step&& step,
-                   std::source_location where = std::source_location::current()) {
-  return finish(site, step(), where);
+int without_engine(const CallSite& site, Step&& step, int line = __builtin_LINE()) {
+  return finish(site, step(), line);
 }
 
 }  // namespace mevhelp::crypto
