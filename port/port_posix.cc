@@ -32,7 +32,7 @@ CivilTime from_tm(const struct tm& t) {
 }  // namespace
 
 std::uint32_t tick_count() {
-  struct timespec ts;
+  struct timespec ts = {};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   const std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
                            static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
@@ -40,7 +40,7 @@ std::uint32_t tick_count() {
 }
 
 std::int64_t now_seconds() {
-  struct timespec ts;
+  struct timespec ts = {};
   clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<std::int64_t>(ts.tv_sec);
 }
@@ -48,7 +48,7 @@ std::int64_t now_seconds() {
 bool utc_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
-  struct tm parts;
+  struct tm parts = {};
   if (gmtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
@@ -57,7 +57,7 @@ bool utc_breakdown(std::int64_t seconds, CivilTime* out) {
 bool local_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
-  struct tm parts;
+  struct tm parts = {};
   if (localtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
@@ -122,7 +122,7 @@ MakeFolderResult make_folder(const std::string& path) {
 }
 
 bool path_exists(const std::string& path) {
-  struct stat status;
+  struct stat status = {};
   return stat(path.c_str(), &status) == 0;
 }
 

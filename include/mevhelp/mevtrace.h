@@ -78,10 +78,10 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   void write_narrow(std::string_view utf8);
 
   std::basic_stringbuf<CharT> buffer_;
-  int level_;
+  int level_ = 0;
   const CharT* prefix_;
   std::string file_;
-  int line_;
+  int line_ = 0;
   std::string function_;
   bool gate_passed_ = false;
 };

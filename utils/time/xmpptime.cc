@@ -20,39 +20,39 @@ std::uint16_t field_at(std::string_view text, std::size_t first, std::size_t cou
 
 namespace mevhelp::utils {
 
-bool parse_xmpp_time(std::string_view view, SYSTEMTIME* fields, long* offset_out) {
-  const std::size_t t_index = view.find('T');
+bool parse_xmpp_time(std::string_view text, SYSTEMTIME* fields, long* offset) {
+  const std::size_t t_index = text.find('T');
   if (t_index == std::string_view::npos) return false;
 
   SYSTEMTIME work{};
-  long offset = 0;
-  if (view.find('-') == std::string_view::npos) {
-    if (t_index != 8 || view.size() < 17) return false;
-    work.wYear = field_at(view, 0, 4);
-    work.wMonth = field_at(view, 4, 2);
-    work.wDay = field_at(view, 6, 2);
-    work.wHour = field_at(view, 9, 2);
-    work.wMinute = field_at(view, 12, 2);
-    work.wSecond = field_at(view, 15, 2);
+  long east = 0;
+  if (text.find('-') == std::string_view::npos) {
+    if (t_index != 8 || text.size() < 17) return false;
+    work.wYear = field_at(text, 0, 4);
+    work.wMonth = field_at(text, 4, 2);
+    work.wDay = field_at(text, 6, 2);
+    work.wHour = field_at(text, 9, 2);
+    work.wMinute = field_at(text, 12, 2);
+    work.wSecond = field_at(text, 15, 2);
   } else {
-    if (t_index != 10 || view.size() < 20) return false;
-    work.wYear = field_at(view, 0, 4);
-    work.wMonth = field_at(view, 5, 2);
-    work.wDay = field_at(view, 8, 2);
-    work.wHour = field_at(view, 11, 2);
-    work.wMinute = field_at(view, 14, 2);
-    work.wSecond = field_at(view, 17, 2);
-    if (view.back() != 'Z') {
-      const std::string_view zone = view.substr(view.size() - 6);
+    if (t_index != 10 || text.size() < 20) return false;
+    work.wYear = field_at(text, 0, 4);
+    work.wMonth = field_at(text, 5, 2);
+    work.wDay = field_at(text, 8, 2);
+    work.wHour = field_at(text, 11, 2);
+    work.wMinute = field_at(text, 14, 2);
+    work.wSecond = field_at(text, 17, 2);
+    if (text.back() != 'Z') {
+      const std::string_view zone = text.substr(text.size() - 6);
       if (zone[0] != '+' && zone[0] != '-') return false;
       const long hours = decimal_value(zone.substr(1, 2));
       const long minutes = decimal_value(zone.substr(4, 2));
-      offset = (60 * hours + minutes) * 60;
-      if (zone[0] == '-') offset = -offset;
+      east = (60 * hours + minutes) * 60;
+      if (zone[0] == '-') east = -east;
     }
   }
   *fields = work;
-  *offset_out = offset;
+  *offset = east;
   return true;
 }
 
