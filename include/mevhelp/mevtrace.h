@@ -33,13 +33,13 @@ template <class CharT>
 class MEVHELP_API logstream : public std::basic_ostream<CharT> {
  public:
   // Marks a stream whose call site has already asked the debug gate (see MEV_LOG).
-  struct gate_passed_t {};
+  struct GatePassed {};
 
   // `file` may be a path: the line carries its base name (what follows the last '/' or '\\').
   logstream(const char* file, int line, const char* function, int level,
             const CharT* prefix = nullptr);
   logstream(const char* file, int line, const char* function, int level, const CharT* prefix,
-            gate_passed_t);
+            GatePassed);
   logstream(const logstream&) = delete;
   logstream& operator=(const logstream&) = delete;
   ~logstream() override;
@@ -95,10 +95,10 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   void write_narrow(std::string_view utf8);
 
   std::basic_stringbuf<CharT> buffer_;
-  int level_;
+  int level_ = 0;
   const CharT* prefix_;
   std::string file_;
-  int line_;
+  int line_ = 0;
   std::string function_;
   bool gate_passed_ = false;
 };
@@ -132,12 +132,12 @@ MEVHELP_API std::string function_name_from_signature(const char* signature);
   if (!::mevhelp::logstream<char>::wants(level)) {                 \
   } else                                                           \
     ::mevhelp::logstream<char>(file, __LINE__, fn, level, nullptr, \
-                               ::mevhelp::logstream<char>::gate_passed_t{})
+                               ::mevhelp::logstream<char>::GatePassed{})
 #define MEV_WLOG_AT(file, level, fn)                                  \
   if (!::mevhelp::logstream<wchar_t>::wants(level)) {                 \
   } else                                                              \
     ::mevhelp::logstream<wchar_t>(file, __LINE__, fn, level, nullptr, \
-                                  ::mevhelp::logstream<wchar_t>::gate_passed_t{})
+                                  ::mevhelp::logstream<wchar_t>::GatePassed{})
 #define MEV_LOG_AS(level, fn) MEV_LOG_AT(__FILE__, level, fn)
 #define MEV_WLOG_AS(level, fn) MEV_WLOG_AT(__FILE__, level, fn)
 #define MEV_LOG(level) \
