@@ -5,7 +5,7 @@
 
 bool http_session_mgr::add_session(const std::shared_ptr<session_context>& s) {
   std::lock_guard lock(lock_);
-  if (s != nullptr && sessions_.count(s.get()) != 0) {
+  if (s != nullptr && sessions_.contains(s.get())) {
     HTTP_LOG(mevhelp::kLogWarning, "http_session_mgr::add_session")
         << "http, duplication. cancel adding session:" << static_cast<void*>(s.get());
     return true;
@@ -58,7 +58,7 @@ void http_session_mgr::clear() {
 
 bool http_session_mgr::is_session_valid(session_context* p) {
   std::lock_guard lock(lock_);
-  return sessions_.count(p) != 0;
+  return sessions_.contains(p);
 }
 
 std::shared_ptr<session_context> http_session_mgr::lookup(session_context* p) {

@@ -115,7 +115,8 @@ void uninit() {
   for (session_context* s : sessions) {
     if (get_http_session_mgr().is_session_valid(s)) fail(7, "a session outlived uninit");
   }
-  if (get("/echo", [](long, session_context*) {}, 9) != nullptr) {
+  if (get(
+          "/echo", [](long, session_context*) {}, 9) != nullptr) {
     fail(9, "a request was taken after uninit");
   }
   if (!logged("http, uninited, request refused")) fail(10, "no refusal line");

@@ -3,13 +3,13 @@
 // the sessions down, the main thread's loop dies. The child's exit status says what went
 // wrong; in the sanitizer builds a report in its output fails the case too.
 #include <gmock/gmock.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/temp_folder.h"
 #include "support/test_servers.h"

@@ -58,7 +58,7 @@ void CurlLoop::adopt(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
 }
 
-curl_socket_t CurlLoop::on_open(void* context, curlsocktype, curl_sockaddr* address) {
+curl_socket_t CurlLoop::on_open(void* context, curlsocktype /*purpose*/, curl_sockaddr* address) {
   const curl_socket_t s =
       socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
   if (s == CURL_SOCKET_BAD) return s;
@@ -76,7 +76,8 @@ int CurlLoop::on_close(void* context, curl_socket_t s) {
   return close(s);
 }
 
-int CurlLoop::on_socket(CURL*, curl_socket_t s, int what, void* context, void*) {
+int CurlLoop::on_socket(CURL* /*easy*/, curl_socket_t s, int what, void* context,
+                        void* /*assigned*/) {
   CurlLoop& loop = *static_cast<CurlLoop*>(context);
   Watch& w = loop.watch(s);
   if (what == CURL_POLL_REMOVE) {
@@ -101,7 +102,7 @@ int CurlLoop::on_socket(CURL*, curl_socket_t s, int what, void* context, void*) 
   return 0;
 }
 
-int CurlLoop::on_timer(CURLM*, long timeout_ms, void* context) {
+int CurlLoop::on_timer(CURLM* /*multi*/, long timeout_ms, void* context) {
   CurlLoop& loop = *static_cast<CurlLoop*>(context);
   if (timeout_ms < 0) {
     loop.timer_.reset();

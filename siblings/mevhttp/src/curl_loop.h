@@ -60,10 +60,11 @@ class CurlLoop {
     std::uint32_t events = 0;
   };
 
-  static int on_socket(CURL* easy, curl_socket_t s, int what, void* loop, void* assigned);
-  static int on_timer(CURLM* multi, long timeout_ms, void* loop);
-  static curl_socket_t on_open(void* loop, curlsocktype purpose, curl_sockaddr* address);
-  static int on_close(void* loop, curl_socket_t s);
+  // libcurl's callbacks; `context` is the loop.
+  static int on_socket(CURL* easy, curl_socket_t s, int what, void* context, void* assigned);
+  static int on_timer(CURLM* multi, long timeout_ms, void* context);
+  static curl_socket_t on_open(void* context, curlsocktype purpose, curl_sockaddr* address);
+  static int on_close(void* context, curl_socket_t s);
   Watch& watch(curl_socket_t s);
   void leave_set(curl_socket_t s, Watch& w);
   void act(curl_socket_t s, int events);
