@@ -62,6 +62,7 @@ namespace {
 // the delivery that runs it.
 thread_local bool delivering_here = false;
 thread_local mevHANDLE delivering_handle = 0;
+thread_local const void* calling_now = nullptr;  // the subscription whose event runs here
 
 }  // namespace
 
@@ -88,7 +89,8 @@ mevHRESULT EventPoint::EnumSubscriptions(void** out) {
 }
 
 mevHRESULT EventPoint::Unsubscribe(std::uint32_t cookie) {
-  std::shared_ptr<Subscription> ended;  // its reference to the sink is given back unlocked
+  Ref<mevIHttpClientEvent> sink;  // given back unlocked
+  std::shared_ptr<Subscription> ended;
   {
     std::unique_lock lock(mutex_);
     auto it = sinks_.find(cookie);
@@ -97,6 +99,10 @@ mevHRESULT EventPoint::Unsubscribe(std::uint32_t cookie) {
     sinks_.erase(it);
     ended->active = false;
     if (!delivering_here) delivered_.wait(lock, [&] { return ended->deliveries == 0; });
+    // From inside the sink's own event, the delivery gives the reference back once that
+    // event has returned. Otherwise it is given back here and never by a delivery that still
+    // holds the subscription, so that the sink may be destroyed as soon as this returns.
+    if (ended.get() != calling_now) sink = std::move(ended->sink);
   }
   return mevS_OK;
 }
@@ -115,8 +121,11 @@ void EventPoint::deliver(const std::vector<Event>& events) {
   for (const Event& e : events) {
     delivering_handle = e.handle;
     for (const std::shared_ptr<Subscription>& s : now) {
-      if (s->active.load()) s->sink->OnReceive(e.handle, e.error, e.body, e.status);
+      if (!s->active.load()) continue;
+      calling_now = s.get();
+      s->sink->OnReceive(e.handle, e.error, e.body, e.status);
     }
+    calling_now = nullptr;
   }
   delivering_handle = 0;
   delivering_here = false;
