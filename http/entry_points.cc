@@ -14,8 +14,11 @@ namespace {
 
 constexpr const char kDefaultHeaders[] =
     "Content-Type: application/x-www-form-urlencoded;charset:utf-8";
-// The component takes a body of up to 32 bits of length.
-constexpr unsigned long long kMaxPostSize = UINT32_MAX;
+// The component takes a body whose length fits in 32 bits.
+bool fits_the_component(unsigned long size) {
+  if constexpr (sizeof(unsigned long) > sizeof(std::uint32_t)) return size <= UINT32_MAX;
+  return true;
+}
 
 // A registered session on its way to the main loop. The loop starts it unless it was
 // cancelled meanwhile; a hand-over that the loop destroys without running (its thread has
@@ -33,8 +36,8 @@ class HandOver {
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
     ~Pending() {
-      if (started) return;
-      get_http_session_mgr().end_session(session.get());
+      // A session cancelled meanwhile is gone already and needs no word.
+      if (started || !get_http_session_mgr().end_session(session.get())) return;
       HTTP_LOG(mevhelp::kLogError, "invoke2")
           << "http, main thread's message loop is gone, session dropped:"
           << static_cast<void*>(session.get());
@@ -74,7 +77,7 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
     HTTP_LOG(mevhelp::kLogError, "invoke2") << "http, post data is null, size:" << post_size;
     return nullptr;
   }
-  if (post_size > kMaxPostSize) {
+  if (!fits_the_component(post_size)) {
     HTTP_LOG(mevhelp::kLogError, "invoke2") << "http, post size too large:" << post_size;
     return nullptr;
   }
