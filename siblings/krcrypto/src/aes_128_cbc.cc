@@ -4,8 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "ossl.h"
-#include "pem.h"
+#include "base64.h"
+#include "secure_bytes.h"
 #include "symmetric.h"
 
 namespace {

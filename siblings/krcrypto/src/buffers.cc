@@ -1,7 +1,6 @@
 #include "buffers.h"
 
 #include <krcrypto/krcrypto.h>
-#include <openssl/crypto.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +17,6 @@ struct alignas(std::max_align_t) Header {
 
 }  // namespace
 
-SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept {
-  if (this != &other) {
-    if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
-    bytes_ = std::move(other.bytes_);
-  }
-  return *this;
-}
-
-SecureBytes::~SecureBytes() {
-  if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
-}
-
-void SecureBytes::shrink(std::size_t n) {
-  if (n >= bytes_.size()) return;
-  OPENSSL_cleanse(bytes_.data() + n, bytes_.size() - n);
-  bytes_.resize(n);
-}
-
 unsigned char* allocate_out(std::size_t n) {
   if (n > std::numeric_limits<std::size_t>::max() - sizeof(Header) - 1) return nullptr;
   const std::size_t total = sizeof(Header) + n + 1;
@@ -51,7 +32,7 @@ unsigned char* allocate_out(std::size_t n) {
 void release_out(void* p) {
   if (p == nullptr) return;
   unsigned char* raw = static_cast<unsigned char*>(p) - sizeof(Header);
-  OPENSSL_cleanse(raw, reinterpret_cast<Header*>(raw)->size);
+  secure_wipe(raw, reinterpret_cast<Header*>(raw)->size);
   std::free(raw);
 }
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "ossl.h"
+#include "secure_bytes.h"
 
 namespace krcrypto {
 

@@ -1,4 +1,4 @@
-// Reading and writing PEM keys, certificates and requests, and standard Base64.
+// Reading and writing PEM keys, certificates and requests.
 // Readers never prompt for a pass phrase: an encrypted key does not parse.
 #ifndef KRCRYPTO_SRC_PEM_H_
 #define KRCRYPTO_SRC_PEM_H_
@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base64.h"
 #include "ossl.h"
 
 namespace krcrypto {
@@ -26,15 +27,6 @@ std::string write_request(X509_REQ* req);
 
 // The public key's DER form (SubjectPublicKeyInfo); empty on failure.
 std::vector<unsigned char> public_key_der(EVP_PKEY* key);
-
-// Standard Base64 with padding, no line breaks.
-std::string base64_encode(const unsigned char* p, std::size_t n);
-// Decodes standard Base64; white space (line breaks) is skipped. nullopt when the text is
-// not Base64.
-std::optional<SecureBytes> base64_decode(std::string_view text);
-
-// Lower-case hex.
-std::string hex(const unsigned char* p, std::size_t n);
 
 // Whether the text (possibly null) is empty.
 inline bool is_empty(const char* text) { return text == nullptr || *text == '\0'; }
