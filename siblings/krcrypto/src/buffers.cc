@@ -59,6 +59,21 @@ int hand_out_text(std::string_view text, char** out, int* out_length) {
                   reinterpret_cast<unsigned char**>(out), out_length);
 }
 
+int hand_out_pair(std::string_view first, const SecureBytes& second, char** first_out,
+                  char** second_out) {
+  char* a = nullptr;
+  char* b = nullptr;
+  if (first_out != nullptr && hand_out_text(first, &a, nullptr) != kKrOk) return kKrInternal;
+  if (second_out != nullptr &&
+      hand_out(second, reinterpret_cast<unsigned char**>(&b), nullptr) != kKrOk) {
+    release_out(a);
+    return kKrInternal;
+  }
+  if (first_out != nullptr) *first_out = a;
+  if (second_out != nullptr) *second_out = b;
+  return kKrOk;
+}
+
 }  // namespace krcrypto
 
 void Free(void* buffer) { krcrypto::release_out(buffer); }

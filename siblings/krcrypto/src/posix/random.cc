@@ -1,17 +1,20 @@
-#include <krcrypto/krcrypto.h>
+#include "random.h"
+
 #include <openssl/rand.h>
 
-#include "buffers.h"
+#include <algorithm>
+#include <climits>
 
-int CreateSessionKey(int length, unsigned char** out, int reserved1, int reserved2) {
-  krcrypto::clear_out(out, static_cast<int*>(nullptr));
-  if (out == nullptr || length <= 0 || reserved1 != 0 || reserved2 != 0) return kKrBadArgument;
-  unsigned char* buffer = krcrypto::allocate_out(static_cast<std::size_t>(length));
-  if (buffer == nullptr) return kKrInternal;
-  if (RAND_bytes(buffer, length) != 1) {
-    krcrypto::release_out(buffer);
-    return kKrInternal;
+namespace krcrypto {
+
+bool random_bytes(unsigned char* p, std::size_t n) {
+  while (n > 0) {
+    const int take = static_cast<int>(std::min<std::size_t>(n, INT_MAX));
+    if (RAND_bytes(p, take) != 1) return false;
+    p += take;
+    n -= static_cast<std::size_t>(take);
   }
-  *out = buffer;
-  return kKrOk;
+  return true;
 }
+
+}  // namespace krcrypto
