@@ -32,9 +32,18 @@ std::vector<InitCase> init_cases() {
   const krtest::Pki& p = pki();
   const std::string not_pem =
       "-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n";
+  // A valid certificate followed by a second block that is cut short or damaged: the whole
+  // text is unreadable, not accepted on the strength of its first block.
+  const std::string truncated = p.alice_crt + p.carol_crt.substr(0, p.carol_crt.size() / 2);
+  std::string damaged = p.alice_crt + p.carol_crt;
+  damaged[p.alice_crt.size() + 100] = '*';
   return {
       {"nothing", "", "", "", kKrOk},
       {"everything", p.alice_key, p.alice_crt, p.ca_crt, kKrOk},
+      {"pkcs1_key", p.alice_pkcs1_key, p.alice_crt, p.ca_crt, kKrOk},
+      {"cert_then_truncated_block", "", truncated, "", kKrUnreadableCertificate},
+      {"cert_then_damaged_block", "", damaged, "", kKrUnreadableCertificate},
+      {"ca_then_damaged_block", "", "", p.ca_crt + damaged, kKrUnreadableCertificate},
       {"two_cas", p.alice_key, p.alice_crt, p.ca_crt + p.other_ca_crt, kKrOk},
       {"garbage_key", "just text", "", "", kKrUnreadableKey},
       {"certificate_as_key", p.alice_crt, "", "", kKrUnreadableKey},
@@ -211,8 +220,26 @@ TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
       EXPECT_EQ(out, nullptr);
     }
   }
-  EXPECT_EQ(alice->RsaEncryptSessionKey("not base64!", 11, "", "", &out, &out_length),
-            kKrBadArgument);
+  // The key's Base64 is read strictly; line breaks are allowed.
+  const std::string broken = b64.substr(0, 20) + "\r\n" + b64.substr(20);
+  const struct {
+    std::string text;
+    int code;
+  } texts[] = {
+      {broken, kKrOk},
+      {"not base64!", kKrBadArgument},
+      {b64.substr(0, b64.size() - 1), kKrBadArgument},         // not whole groups of four
+      {"AB=C" + b64, kKrBadArgument},                          // padding inside
+      {b64.substr(0, b64.size() - 1) + "==", kKrBadArgument},  // too much padding
+      {b64 + "AB==", kKrBadArgument},                          // data after padding
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    EXPECT_EQ(alice->RsaEncryptSessionKey(t.text.c_str(), static_cast<int>(t.text.size()), "", "",
+                                          &out, &out_length),
+              t.code);
+    Free(out);
+  }
 
   // Unwrapping what OpenSSL wrapped for alice gives the key as Base64 text.
   const std::string& wrapped = pki().wrapped_for_alice;

@@ -69,8 +69,36 @@ TEST(ReqPrivatePairTest, MakesAKeyAndARequestThatOpensslAccepts) {
   krtest::check(
       "test \"$(openssl req -in zoe.csr -noout -pubkey)\" = "
       "\"$(openssl pkey -in zoe.key -pubout)\"");
+  // The engine reads the key it wrote.
+  krtest::make_engine("zoe", key_pem, "", "");
   EXPECT_EQ(CreateReqPrivatePair("", "", &request, &key), kKrBadArgument);
   EXPECT_EQ(request, nullptr);
+}
+
+TEST(ReqPrivatePairTest, RefusesNamesThatDoNotFitACertificate) {
+  std::string e_umlaut_64;
+  for (int i = 0; i < 64; ++i) e_umlaut_64 += "\xc3\xab";
+  const struct {
+    const char* label;
+    std::string name, email;
+    int code;
+  } rows[] = {
+      {"64 characters (128 bytes)", e_umlaut_64, "", kKrOk},
+      {"65 characters", std::string(65, 'a'), "", kKrBadArgument},
+      {"not UTF-8", "\xff\xfe", "", kKrBadArgument},
+      {"e-mail of 128 characters", "zoe", std::string(128, 'e'), kKrOk},
+      {"e-mail of 129 characters", "zoe", std::string(129, 'e'), kKrBadArgument},
+      {"e-mail outside ASCII", "zoe", "zo\xc3\xab@example.com", kKrBadArgument},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    char* request = nullptr;
+    char* key = nullptr;
+    EXPECT_EQ(CreateReqPrivatePair(row.name.c_str(), row.email.c_str(), &request, &key), row.code);
+    EXPECT_EQ(request == nullptr, row.code != kKrOk);
+    Free(request);
+    Free(key);
+  }
 }
 
 class FileTest : public ::testing::Test {

@@ -24,12 +24,14 @@ openssl req -newkey rsa:2048 -nodes -keyout mallory.key -out mallory.csr -subj '
   2>/dev/null
 openssl x509 -req -in mallory.csr -CA other.crt -CAkey other.key -set_serial 7 -days 3650 \
   -out mallory.crt 2>/dev/null
-# What OpenSSL makes from these for the engine to read: the public keys, RSA-OAEP (SHA-256)
+# What OpenSSL makes from these for the engine to read: the public keys, alice's key in its
+# PKCS#1 form, RSA-OAEP (SHA-256)
 # wraps of a known 32-byte key, a signature of a known message and a request changed after
 # it was signed.
 openssl pkey -in alice.key -pubout -out alice.pub
 openssl pkey -in alice.key -pubout -outform DER -out alice.pub.der
 openssl pkey -in carol.key -pubout -out carol.pub
+openssl pkey -in alice.key -traditional -out alice_pkcs1.key
 printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' > wrapped.key
 for who in alice carol; do
   openssl pkeyutl -encrypt -pubin -inkey $who.pub -in wrapped.key -out wrapped_for_$who.bin \

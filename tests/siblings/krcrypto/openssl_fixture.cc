@@ -32,6 +32,7 @@ Pki load_pki() {
   p.other_ca_crt = text("other.crt");
   p.mallory_key = text("mallory.key");
   p.mallory_crt = text("mallory.crt");
+  p.alice_pkcs1_key = text("alice_pkcs1.key");
   p.alice_pub = text("alice.pub");
   p.alice_pub_der = text("alice.pub.der");
   p.carol_pub = text("carol.pub");

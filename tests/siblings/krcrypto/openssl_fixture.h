@@ -32,6 +32,8 @@ struct Pki {
   std::string alice_key, alice_crt, alice_expired_crt, alice_csr;
   std::string carol_key, carol_crt;
   std::string other_ca_crt, mallory_key, mallory_crt;
+  // alice's key as PKCS#1 RSAPrivateKey ("RSA PRIVATE KEY") rather than PKCS#8.
+  std::string alice_pkcs1_key;
   // Public keys as `openssl pkey -pubout` writes them (PEM; alice's also as DER).
   std::string alice_pub, alice_pub_der, carol_pub;
   // kWrappedKey wrapped with RSA-OAEP (SHA-256, MGF1 SHA-256) for alice and for carol.
