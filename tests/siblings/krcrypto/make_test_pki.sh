@@ -20,6 +20,10 @@ openssl x509 -req -in alice.csr -CA ca.crt -CAkey ca.key -set_serial 1002 -days 
 openssl req -newkey rsa:2048 -nodes -keyout carol.key -out carol.csr -subj '/CN=carol' 2>/dev/null
 openssl x509 -req -in carol.csr -CA ca.crt -CAkey ca.key -set_serial 1003 -days 3650 \
   -out carol.crt 2>/dev/null
+# bob, for the crypto wrapper suites of the Windows build (tests/crypto/test_pki_win.cc).
+openssl req -newkey rsa:2048 -nodes -keyout bob.key -out bob.csr -subj '/CN=bob' 2>/dev/null
+openssl x509 -req -in bob.csr -CA ca.crt -CAkey ca.key -set_serial 1004 -days 3650 \
+  -out bob.crt 2>/dev/null
 openssl req -newkey rsa:2048 -nodes -keyout mallory.key -out mallory.csr -subj '/CN=alice' \
   2>/dev/null
 openssl x509 -req -in mallory.csr -CA other.crt -CAkey other.key -set_serial 7 -days 3650 \

@@ -4,7 +4,8 @@
 // The PKI: "Test CA" (ca.key/ca.crt); alice (CN=alice, emailAddress=alice@example.com,
 // subjectAltName DNS:alice.example.com) and carol, both issued by Test CA; alice_expired
 // (alice's key, expired yesterday); "Other CA", self-signed and trusted by nobody, and mallory
-// issued by it; alice.csr, a request of alice's key. With them, what OpenSSL made from them
+// issued by it; alice.csr, a request of alice's key; bob, issued by Test CA for the crypto
+// wrapper suites of the Windows build. With them, what OpenSSL made from them
 // for the engine to read (public keys, wrapped keys, a signature, a tampered request).
 //
 // The same tests run on Linux and, under Wine, on Windows. Checks that need the openssl
