@@ -1,7 +1,9 @@
 #include "buffers.h"
 
+#include <krcrypto/free_observer.h>
 #include <krcrypto/krcrypto.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -14,6 +16,10 @@ namespace {
 struct alignas(std::max_align_t) Header {
   std::size_t size;
 };
+
+// Read on every release; set only by tests.
+std::atomic<KrFreeObserver> free_observer{nullptr};
+std::atomic<void*> free_observer_context{nullptr};
 
 }  // namespace
 
@@ -32,7 +38,11 @@ unsigned char* allocate_out(std::size_t n) {
 void release_out(void* p) {
   if (p == nullptr) return;
   unsigned char* raw = static_cast<unsigned char*>(p) - sizeof(Header);
-  secure_wipe(raw, reinterpret_cast<Header*>(raw)->size);
+  const std::size_t size = reinterpret_cast<Header*>(raw)->size;
+  secure_wipe(raw, size);
+  if (const KrFreeObserver observer = free_observer.load(std::memory_order_acquire)) {
+    observer(raw, size, free_observer_context.load(std::memory_order_relaxed));
+  }
   std::free(raw);
 }
 
@@ -77,3 +87,8 @@ int hand_out_pair(std::string_view first, const SecureBytes& second, char** firs
 }  // namespace krcrypto
 
 void Free(void* buffer) { krcrypto::release_out(buffer); }
+
+void SetFreeObserver(KrFreeObserver observer, void* context) {
+  krcrypto::free_observer_context.store(context, std::memory_order_relaxed);
+  krcrypto::free_observer.store(observer, std::memory_order_release);
+}

@@ -12,7 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "siblings/krcrypto/openssl_fixture.h"
+#include "siblings/krcrypto/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class HeldTargetTest : public ::testing::Test {
     dir_ = krtest::scratch() / "held";
     fs::create_directories(dir_);
     target_ = dir_ / "alice.key";
-    krtest::write_file(target_, "old key");
+    testing_files::write_file(target_, "old key");
   }
   // Opens the target as a reader that does not share it for deleting would.
   HANDLE hold() const {
@@ -83,7 +84,7 @@ TEST_F(HeldTargetTest, SavingWaitsForABriefHolder) {
   const int rc = save("new key");
   release.join();
   EXPECT_EQ(rc, kKrOk);
-  EXPECT_EQ(krtest::read_file(target_), "new key");
+  EXPECT_EQ(testing_files::read_file(target_), "new key");
   EXPECT_EQ(files(), 1u);
 }
 
@@ -94,7 +95,7 @@ TEST_F(HeldTargetTest, SavingGivesUpOnAHolderThatStaysAndLeavesTheOldFile) {
   EXPECT_EQ(save("new key"), kKrFileError);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   CloseHandle(holder);
-  EXPECT_EQ(krtest::read_file(target_), "old key");
+  EXPECT_EQ(testing_files::read_file(target_), "old key");
   EXPECT_EQ(files(), 1u);  // no temporary file left behind
 }
 

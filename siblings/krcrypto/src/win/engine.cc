@@ -16,35 +16,59 @@ namespace {
 
 std::string_view view(const char* text) { return text == nullptr ? std::string_view() : text; }
 
-bool has_label(const std::vector<PemBlock>& blocks, std::string_view label) {
-  for (const PemBlock& b : blocks) {
-    if (b.label == label) return true;
-  }
-  return false;
+bool is_private_key_label(std::string_view label) { return label.ends_with("PRIVATE KEY"); }
+bool is_public_key_label(std::string_view label) { return label == "PUBLIC KEY"; }
+bool is_request_label(std::string_view label) {
+  return label == "CERTIFICATE REQUEST" || label == "NEW CERTIFICATE REQUEST";
 }
 
-// The first private key of the text (PKCS#8 or PKCS#1); a damaged text reads as none.
+// The first of the text's keys, requests, ... when the text reads whole and every block of
+// that kind parses (`parse` gives nullopt for one that does not); nullopt otherwise.
+template <class T, class Parse>
+std::optional<T> first_of_every(std::string_view pem, bool (*wanted)(std::string_view label),
+                                Parse parse) {
+  std::optional<std::vector<SecureBytes>> blocks = read_blocks(pem, wanted);
+  if (!blocks || blocks->empty()) return std::nullopt;
+  std::optional<T> first;
+  for (const SecureBytes& der : *blocks) {
+    std::optional<T> item = parse(der);
+    if (!item) return std::nullopt;
+    if (!first) first = std::move(item);
+  }
+  return first;
+}
+
+// Private keys are PKCS#8 ("PRIVATE KEY") or PKCS#1 ("RSA PRIVATE KEY") RSA keys; encrypted
+// keys and keys of other kinds do not parse.
 std::optional<RsaKey> read_private_key(std::string_view pem) {
   std::optional<std::vector<PemBlock>> blocks = read_pem(pem);
   if (!blocks) return std::nullopt;
+  std::optional<RsaKey> first;
   for (const PemBlock& b : *blocks) {
-    if (b.label == "PRIVATE KEY") return RsaKey::from_private_der(der::view(b.der), true);
-    if (b.label == "RSA PRIVATE KEY") return RsaKey::from_private_der(der::view(b.der), false);
+    if (!is_private_key_label(b.label)) continue;
+    const bool pkcs8 = b.label == "PRIVATE KEY";
+    if (!pkcs8 && b.label != "RSA PRIVATE KEY") return std::nullopt;
+    std::optional<RsaKey> key = RsaKey::from_private_der(der::view(b.der), pkcs8);
+    if (!key) return std::nullopt;
+    if (!first) first = std::move(key);
   }
-  return std::nullopt;
+  return first;
 }
 
-// The DER of the first block with one of the labels, or nullopt.
-std::optional<SecureBytes> first_block(std::string_view pem,
-                                       std::initializer_list<std::string_view> labels) {
-  std::optional<std::vector<PemBlock>> blocks = read_pem(pem);
-  if (!blocks) return std::nullopt;
-  for (PemBlock& b : *blocks) {
-    for (std::string_view label : labels) {
-      if (b.label == label) return std::move(b.der);
-    }
-  }
-  return std::nullopt;
+std::optional<RsaKey> read_public_key(std::string_view pem) {
+  return first_of_every<RsaKey>(pem, is_public_key_label, [](const SecureBytes& der) {
+    return RsaKey::from_public_info(der::view(der));
+  });
+}
+
+// The DER of the text's first certificate request, when every request of it parses.
+std::optional<SecureBytes> read_request(std::string_view pem) {
+  return first_of_every<SecureBytes>(pem, is_request_label,
+                                     [](const SecureBytes& der) -> std::optional<SecureBytes> {
+                                       if (!is_certificate_request(der::view(der)))
+                                         return std::nullopt;
+                                       return SecureBytes(der.data(), der.size());
+                                     });
 }
 
 }  // namespace
@@ -128,8 +152,7 @@ int Engine::SignCertificate(const char* request, int serial, char** out) {
     std::lock_guard guard(lock_);
     if (!key_) return kKrNoPrivateKey;
     if (!cert_) return kKrNoCertificate;
-    std::optional<SecureBytes> der =
-        first_block(request, {"CERTIFICATE REQUEST", "NEW CERTIFICATE REQUEST"});
+    std::optional<SecureBytes> der = read_request(request);
     if (!der) return kKrUnreadableCertificate;
     der::Bytes issued;
     if (int rc = issue_certificate(der::view(*der), serial, *key_, *cert_, &issued); rc != kKrOk) {
@@ -183,16 +206,11 @@ int Engine::peer_key(const char* text, std::string_view name, std::optional<RsaK
     if (!name.empty() && !(cert_ && cert_->names(name))) return kKrWrongName;
     return kKrOk;
   }
-  const std::optional<std::vector<PemBlock>> blocks = read_pem(text);
-  if (blocks && has_label(*blocks, "PUBLIC KEY") && !has_label(*blocks, "CERTIFICATE")) {
+  const std::string_view pem(text);
+  if (has_begin_line(pem, "PUBLIC KEY") && !has_begin_line(pem, "CERTIFICATE")) {
     // A bare key names nobody.
     if (!name.empty()) return kKrWrongName;
-    for (const PemBlock& b : *blocks) {
-      if (b.label == "PUBLIC KEY") {
-        *holder = RsaKey::from_public_info(der::view(b.der));
-        break;
-      }
-    }
+    *holder = read_public_key(pem);
     if (!*holder) return kKrUnreadableKey;
     *key = &**holder;
     return kKrOk;

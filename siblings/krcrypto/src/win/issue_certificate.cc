@@ -129,6 +129,8 @@ CERT_EXTENSION extension(const char* oid, bool critical, const der::Bytes& value
 
 }  // namespace
 
+bool is_certificate_request(der::View request) { return read_request(request).has_value(); }
+
 int issue_certificate(der::View request, int serial, const RsaKey& issuer_key,
                       const Certificate& issuer, der::Bytes* out) {
   if (!gcry::ready()) return kKrInternal;

@@ -13,6 +13,9 @@ namespace krcrypto {
 // version 3, the given serial in the top bits and 64 random bits below (so serials never
 // repeat), valid from now for 365 days, not a CA, the request's subjectAltName copied, signed
 // with SHA-256 by `issuer_key` as `issuer`. `out` receives its DER form.
+// Whether the DER is a PKCS#10 certificate request (its signature unchecked).
+bool is_certificate_request(der::View request);
+
 int issue_certificate(der::View request, int serial, const RsaKey& issuer_key,
                       const Certificate& issuer, der::Bytes* out);
 

@@ -45,13 +45,22 @@ std::optional<std::vector<PemBlock>> read_pem(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     const std::string_view line = next_line(text, &at);
-    if (!line.starts_with(kBegin)) {
-      if (line.starts_with(kEnd)) return std::nullopt;  // an END line without its BEGIN
-      continue;
-    }
+    if (!line.starts_with(kBegin)) continue;  // explanatory text
     const std::optional<std::string_view> label = label_of(line, kBegin);
     if (!label) return std::nullopt;
-    const std::size_t body_start = at;
+    std::size_t body_start = at;
+    // RFC 1421 headers: "Name: value" lines up to an empty line.
+    bool headers = false;
+    for (std::size_t peek = at; peek < text.size();) {
+      const std::string_view header = next_line(text, &peek);
+      if (!headers && header.find(':') == std::string_view::npos) break;
+      headers = true;
+      if (header.empty()) {
+        body_start = peek;
+        break;
+      }
+    }
+    at = body_start;
     std::size_t body_end = at;
     bool closed = false;
     while (at < text.size() && !closed) {
@@ -65,9 +74,31 @@ std::optional<std::vector<PemBlock>> read_pem(std::string_view text) {
     if (!closed) return std::nullopt;
     std::optional<SecureBytes> der = base64_decode(text.substr(body_start, body_end - body_start));
     if (!der) return std::nullopt;
+    // An encrypted body is not DER: what asks for the block finds nothing it can read.
+    if (headers) der = SecureBytes();
     blocks.push_back(PemBlock{std::string(*label), std::move(*der)});
   }
   return blocks;
+}
+
+std::optional<std::vector<SecureBytes>> read_blocks(std::string_view text,
+                                                    bool (*wanted)(std::string_view label)) {
+  std::optional<std::vector<PemBlock>> blocks = read_pem(text);
+  if (!blocks) return std::nullopt;
+  std::vector<SecureBytes> found;
+  for (PemBlock& b : *blocks) {
+    if (wanted(b.label)) found.push_back(std::move(b.der));
+  }
+  return found;
+}
+
+bool has_begin_line(std::string_view text, std::string_view label) {
+  const std::string line = std::string(kBegin) + std::string(label) + std::string(kDashes);
+  for (std::size_t at = text.find(line); at != std::string_view::npos;
+       at = text.find(line, at + 1)) {
+    if (at == 0 || text[at - 1] == '\n') return true;
+  }
+  return false;
 }
 
 SecureBytes write_pem(std::string_view label, der::View der) {
