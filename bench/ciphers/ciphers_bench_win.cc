@@ -16,29 +16,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "ciphers/ciphers_inputs.h"
 #include "compare/compare.h"
 
+namespace ciphers_bench {
 namespace {
 
-constexpr int kCryptoId = 1;
-constexpr std::size_t kSize = 1 << 20;
 constexpr double kMegabytes = kSize / 1e6;
-
-const std::string& data() {
-  static const std::string bytes = [] {
-    std::mt19937 rng(7);
-    std::string s(kSize, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
-  }();
-  return bytes;
-}
-const std::string kKey(32, 'k');
-const std::string kIv(16, 'i');
 
 void require(bool ok, const char* what) {
   if (!ok) {
@@ -67,7 +54,7 @@ void raw_aes(std::vector<unsigned char>* cipher, std::string* text) {
 
 }  // namespace
 
-int main() {
+int run() {
   // AesCryptoData needs an engine; it holds no keys for this.
   require(InitCrypto(kCryptoId, "bench", "", "", "") == 0, "InitCrypto");
   const std::string iv_text = EncodeBase64(kIv.data(), 16).str();
@@ -101,3 +88,7 @@ int main() {
   for (const bench::Comparison& row : rows) bench::report(bench::compare(row));
   return EXIT_SUCCESS;
 }
+
+}  // namespace ciphers_bench
+
+int main() { return ciphers_bench::run(); }

@@ -37,17 +37,27 @@ struct AesKey {
   }
 };
 
+// The parts of nonce (12) + cipher text + tag (16).
+struct Sealed {
+  const unsigned char* nonce;
+  const unsigned char* body;
+  std::size_t body_size;
+  const unsigned char* tag;
+};
+constexpr std::size_t kNonce = 12;
+constexpr std::size_t kTag = 16;
+
 // Wine's CNG has no AES-192-GCM (real Windows has): that one size is opened with libgcrypt.
-bool gcm_open_192(const std::string& key, const std::string& nonce, const std::string& body,
-                  const std::string& tag, std::string* plain) {
+bool gcm_open_192(const std::string& key, const Sealed& sealed, std::string* plain) {
   gcry_check_version(nullptr);
   gcry_cipher_hd_t h = nullptr;
-  std::string out(body.size(), '\0');
-  const bool ok = gcry_cipher_open(&h, GCRY_CIPHER_AES192, GCRY_CIPHER_MODE_GCM, 0) == 0 &&
-                  gcry_cipher_setkey(h, key.data(), key.size()) == 0 &&
-                  gcry_cipher_setiv(h, nonce.data(), nonce.size()) == 0 &&
-                  gcry_cipher_decrypt(h, out.data(), out.size(), body.data(), body.size()) == 0 &&
-                  gcry_cipher_checktag(h, tag.data(), tag.size()) == 0;
+  std::string out(sealed.body_size, '\0');
+  const bool ok =
+      gcry_cipher_open(&h, GCRY_CIPHER_AES192, GCRY_CIPHER_MODE_GCM, 0) == 0 &&
+      gcry_cipher_setkey(h, key.data(), key.size()) == 0 &&
+      gcry_cipher_setiv(h, sealed.nonce, kNonce) == 0 &&
+      gcry_cipher_decrypt(h, out.data(), out.size(), sealed.body, sealed.body_size) == 0 &&
+      gcry_cipher_checktag(h, sealed.tag, kTag) == 0;
   gcry_cipher_close(h);
   if (ok) *plain = out;
   return ok;
@@ -83,22 +93,23 @@ std::string aes_cbc(const std::string& key, const std::string& iv, const std::st
   return out;
 }
 
-bool gcm_open(const std::string& key, const std::string& sealed, std::string* plain) {
-  if (sealed.size() < 28) return false;
-  const std::string nonce = sealed.substr(0, 12);
-  const std::string body = sealed.substr(12, sealed.size() - 28);
-  std::string tag = sealed.substr(sealed.size() - 16);
-  if (key.size() == 24) return gcm_open_192(key, nonce, body, tag, plain);
+bool gcm_open(const std::string& key, const std::string& text, std::string* plain) {
+  if (text.size() < kNonce + kTag) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const Sealed sealed{bytes, bytes + kNonce, text.size() - kNonce - kTag,
+                      bytes + text.size() - kTag};
+  if (key.size() == 24) return gcm_open_192(key, sealed, plain);
   AesKey aes(key, BCRYPT_CHAIN_MODE_GCM);
   BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
   BCRYPT_INIT_AUTH_MODE_INFO(info);
-  info.pbNonce = u(nonce);
-  info.cbNonce = len(nonce);
-  info.pbTag = u(tag);
-  info.cbTag = len(tag);
-  std::string out(body.size(), '\0');
+  info.pbNonce = const_cast<PUCHAR>(sealed.nonce);
+  info.cbNonce = kNonce;
+  info.pbTag = const_cast<PUCHAR>(sealed.tag);
+  info.cbTag = kTag;
+  std::string out(sealed.body_size, '\0');
   ULONG n = 0;
-  if (BCryptDecrypt(aes.key, u(body), len(body), &info, nullptr, 0, u(out), len(out), &n, 0) != 0) {
+  if (BCryptDecrypt(aes.key, const_cast<PUCHAR>(sealed.body), static_cast<ULONG>(sealed.body_size),
+                    &info, nullptr, 0, u(out), len(out), &n, 0) != 0) {
     return false;
   }
   out.resize(n);
@@ -196,16 +207,6 @@ bool verify_digest(const std::string& cert_or_public_pem, const std::string& dig
                                         len(signature), BCRYPT_PAD_PKCS1) == 0;
   BCryptDestroyKey(key);
   return ok;
-}
-
-std::string hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
 }
 
 }  // namespace testing_pki

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/openssl_reference.h"
 #include "support/temp_folder.h"
 
 namespace testing_pki {
@@ -56,6 +57,17 @@ Pki read_pki() {
 const Pki& pki() {
   static const Pki read = read_pki();
   return read;
+}
+
+// The one reference both systems compute alike (openssl_reference.h).
+std::string hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
 }
 
 std::filesystem::path pki_file(const std::string& name) {

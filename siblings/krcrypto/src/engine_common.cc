@@ -30,6 +30,26 @@ std::optional<SecureBytes> decode_input(const char* text, int length) {
   return base64_decode(std::string_view(text, n));
 }
 
+std::optional<SecureBytes> decode_digest(const char* text, int length) {
+  std::optional<SecureBytes> digest = decode_input(text, length);
+  if (!digest || digest->size() != 32) return std::nullopt;  // SHA-256
+  return digest;
+}
+
+int hand_out_base64(const SecureBytes& bytes, char** out, int* out_length) {
+  std::string text = base64_encode(bytes.data(), bytes.size());
+  const int rc = hand_out_text(text, out, out_length);
+  secure_wipe(text.data(), text.size());
+  return rc;
+}
+
+int hand_out_digest(const SecureBytes& recovered, const char* expected, char** out,
+                    int* out_length) {
+  const std::string text = base64_encode(recovered.data(), recovered.size());
+  if (expected != nullptr && *expected != '\0' && text != expected) return kKrBadSignature;
+  return hand_out_text(text, out, out_length);
+}
+
 int gcm_self_test() {
   unsigned char key[32];
   static const unsigned char kBlock[] = "krcrypto self-test block";
@@ -48,6 +68,16 @@ int gcm_self_test() {
   release_out(opened);
   secure_wipe(key, sizeof key);
   return rc == kKrOk ? kKrOk : kKrInternal;
+}
+
+int gcm_crypto_data(const unsigned char* in, int length, const unsigned char* key, int key_length,
+                    int direction, unsigned char** out, int* out_length, int reserved) {
+  if (reserved != 0) {
+    clear_out(out, out_length);
+    return kKrBadArgument;
+  }
+  return direction != 0 ? gcm_seal(key, key_length, in, length, out, out_length)
+                        : gcm_open(key, key_length, in, length, out, out_length);
 }
 
 int cbc_hand_out(const unsigned char* data, int length, const unsigned char* key, int key_length,
@@ -86,8 +116,9 @@ int put_public_key(std::string_view pem_text, const unsigned char* der, std::siz
       fingerprint.size() > static_cast<std::size_t>(detail_capacity)) {
     return kKrOutputTooLarge;
   }
-  std::memcpy(pem, pem_text.data(), pem_text.size());
-  std::memcpy(detail, fingerprint.data(), fingerprint.size());
+  // Texts of a known length, with no NUL after them: the lengths say where they end.
+  std::copy(pem_text.begin(), pem_text.end(), pem);
+  std::copy(fingerprint.begin(), fingerprint.end(), detail);
   *pem_length = static_cast<int>(pem_text.size());
   *detail_length = static_cast<int>(fingerprint.size());
   return kKrOk;

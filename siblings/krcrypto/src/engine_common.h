@@ -18,8 +18,23 @@ bool same_name(std::string_view a, std::string_view b);
 // there is no input or it is not Base64.
 std::optional<SecureBytes> decode_input(const char* text, int length);
 
+// RsaSign's input: the 32-byte SHA-256 digest given as Base64; nullopt when it is not one.
+std::optional<SecureBytes> decode_digest(const char* text, int length);
+
+// Hands out the bytes as Base64 text, wiping the text's copy after (RsaDecryptSessionKey).
+int hand_out_base64(const SecureBytes& bytes, char** out, int* out_length);
+
+// RsaVerify's output: the recovered digest as Base64 text, which must equal `expected` when
+// that is not empty (kKrBadSignature otherwise).
+int hand_out_digest(const SecureBytes& recovered, const char* expected, char** out,
+                    int* out_length);
+
 // Seals and opens a fixed block with a fresh AES-256-GCM key: kKrOk when the ciphers work.
 int gcm_self_test();
+
+// CryptoData: AES-GCM sealing (direction non-zero) or opening; `reserved` must be 0.
+int gcm_crypto_data(const unsigned char* in, int length, const unsigned char* key, int key_length,
+                    int direction, unsigned char** out, int* out_length, int reserved);
 
 // AesCryptoData: AES-CBC (PKCS#7) of `data` into a new buffer handed out at *out.
 int cbc_hand_out(const unsigned char* data, int length, const unsigned char* key, int key_length,

@@ -217,12 +217,7 @@ int Engine::GetVersion(char** version, int* length) {
 int Engine::CryptoData(const unsigned char* in, int length, const unsigned char* key,
                        int key_length, int direction, unsigned char** out, int* out_length,
                        int reserved) {
-  if (reserved != 0) {
-    clear_out(out, out_length);
-    return kKrBadArgument;
-  }
-  return direction != 0 ? gcm_seal(key, key_length, in, length, out, out_length)
-                        : gcm_open(key, key_length, in, length, out, out_length);
+  return gcm_crypto_data(in, length, key, key_length, direction, out, out_length, reserved);
 }
 
 int Engine::GetPubKey(char* pem, int* pem_length, char* detail, int* detail_length) {
@@ -269,17 +264,14 @@ int Engine::RsaDecryptSessionKey(const unsigned char* data, int length, char** o
       rc != kKrOk) {
     return rc;
   }
-  std::string text = base64_encode(plain.data(), plain.size());
-  const int rc = hand_out_text(text, out, out_length);
-  OPENSSL_cleanse(text.data(), text.size());
-  return rc;
+  return hand_out_base64(plain, out, out_length);
 }
 
 int Engine::RsaSign(const char* digest_base64, int length, unsigned char** out, int* out_length) {
   clear_out(out, out_length);
   if (out == nullptr) return kKrBadArgument;
-  std::optional<SecureBytes> digest = decode_input(digest_base64, length);
-  if (!digest || digest->size() != kSha256Size) return kKrBadArgument;
+  std::optional<SecureBytes> digest = decode_digest(digest_base64, length);
+  if (!digest) return kKrBadArgument;
   std::lock_guard guard(lock_);
   if (!key_) return kKrNoPrivateKey;
   SecureBytes signature;
@@ -306,9 +298,7 @@ int Engine::RsaVerify(const unsigned char* signature, int length, const char* ce
       rc != kKrOk) {
     return rc;
   }
-  const std::string text = base64_encode(recovered.data(), recovered.size());
-  if (!is_empty(digest) && text != digest) return kKrBadSignature;
-  return hand_out_text(text, out, out_length);
+  return hand_out_digest(recovered, digest, out, out_length);
 }
 
 void Engine::BeginUse() { lock_.lock(); }

@@ -282,13 +282,8 @@ int Engine::GetVersion(char** version, int* length) {
 int Engine::CryptoData(const unsigned char* in, int length, const unsigned char* key,
                        int key_length, int direction, unsigned char** out, int* out_length,
                        int reserved) {
-  if (reserved != 0) {
-    clear_out(out, out_length);
-    return kKrBadArgument;
-  }
   return guarded([&]() -> int {
-    return direction != 0 ? gcm_seal(key, key_length, in, length, out, out_length)
-                          : gcm_open(key, key_length, in, length, out, out_length);
+    return gcm_crypto_data(in, length, key, key_length, direction, out, out_length, reserved);
   });
 }
 
@@ -333,10 +328,7 @@ int Engine::RsaDecryptSessionKey(const unsigned char* data, int length, char** o
     if (int rc = key_->oaep_decrypt(data, static_cast<std::size_t>(length), &plain); rc != kKrOk) {
       return rc;
     }
-    std::string text = base64_encode(plain.data(), plain.size());
-    const int rc = hand_out_text(text, out, out_length);
-    secure_wipe(text.data(), text.size());
-    return rc;
+    return hand_out_base64(plain, out, out_length);
   });
 }
 
@@ -344,8 +336,8 @@ int Engine::RsaSign(const char* digest_base64, int length, unsigned char** out, 
   clear_out(out, out_length);
   if (out == nullptr) return kKrBadArgument;
   return guarded([&]() -> int {
-    std::optional<SecureBytes> digest = decode_input(digest_base64, length);
-    if (!digest || digest->size() != kSha256Size) return kKrBadArgument;
+    std::optional<SecureBytes> digest = decode_digest(digest_base64, length);
+    if (!digest) return kKrBadArgument;
     std::lock_guard guard(lock_);
     if (!key_) return kKrNoPrivateKey;
     SecureBytes signature;
@@ -376,9 +368,7 @@ int Engine::RsaVerify(const unsigned char* signature, int length, const char* ce
         rc != kKrOk) {
       return rc;
     }
-    const std::string text = base64_encode(recovered.data(), recovered.size());
-    if (!is_empty(digest) && text != digest) return kKrBadSignature;
-    return hand_out_text(text, out, out_length);
+    return hand_out_digest(recovered, digest, out, out_length);
   });
 }
 

@@ -110,15 +110,9 @@ int cbc_crypt(const unsigned char* key, int key_length, const unsigned char* iv,
               std::size_t* written) {
   *written = 0;
   const int algorithm = aes_of(key_length);
-  if (algorithm == 0 || key == nullptr || iv == nullptr || !valid_input(in, length) ||
-      dst == nullptr) {
-    return kKrBadArgument;
-  }
-  if (!encrypt && (length == 0 || length % static_cast<int>(kAesBlockSize) != 0)) {
-    return kKrBadArgument;
-  }
-  if (length > std::numeric_limits<int>::max() - static_cast<int>(kAesBlockSize)) {
-    return kKrOutputTooLarge;
+  if (int rc = check_cbc_arguments(algorithm != 0, key, iv, in, length, encrypt, dst);
+      rc != kKrOk) {
+    return rc;
   }
   gcry::Cipher cipher =
       open_cipher(algorithm, GCRY_CIPHER_MODE_CBC, key, key_length, iv, kAesBlockSize);
