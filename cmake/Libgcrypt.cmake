@@ -11,8 +11,8 @@ find_file(LIBGCRYPT_DLL libgcrypt-20.dll PATHS ${mingw_root}/bin NO_DEFAULT_PATH
 find_file(LIBGPG_ERROR_DLL libgpg-error-0.dll PATHS ${mingw_root}/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 foreach(var LIBGCRYPT_INCLUDE_DIR LIBGCRYPT_IMPLIB LIBGCRYPT_DLL LIBGPG_ERROR_DLL)
   if(NOT ${var})
-    message(FATAL_ERROR "The Windows build needs libgcrypt-mingw-w64-dev and "
-                        "libgpg-error-mingw-w64-dev (${var} not found; see scripts/deps.sh)")
+    message(FATAL_ERROR "The Windows build needs the Debian packages libgcrypt-mingw-w64-dev "
+                        "and libgpg-error-mingw-w64-dev (${var} not found)")
   endif()
 endforeach()
 
