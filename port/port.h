@@ -1,12 +1,14 @@
 // The operating-system services that the library needs, in one place.
 //
 // Nothing outside this folder includes an operating-system header. port_posix.cc implements
-// these services on POSIX systems; a Windows implementation goes beside it.
+// these services on POSIX systems, port_win.cc on Windows (mingw-w64, 32-bit).
 // Texts are UTF-8 unless a function says otherwise.
 #ifndef MEVHELP_PORT_PORT_H_
 #define MEVHELP_PORT_PORT_H_
 
 #include <cstdint>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +75,29 @@ bool path_exists(const std::string& path);
 
 // The separator between folder levels: "/" on POSIX, "\\" on Windows.
 const char* path_separator();
+
+// --- Services that only some platforms have, each with the library's own stand-in ---
+
+// Opens the file `path` for reading bytes, not open when it cannot be read. Windows opens
+// through the path's UTF-16 form, so that every file name opens.
+std::ifstream open_for_reading(const std::string& path);
+
+// The FileVersion text of `path`'s version resource as the platform's version services read
+// it (Windows: one value per translation, concatenated in table order; empty when there is
+// none). No value where the platform has no such services: the library reads the file itself.
+std::optional<std::string> system_file_version(const std::string& path);
+
+// True where the platform formats a time of day through a picture itself (Windows); elsewhere
+// the library's own picture formatter does it.
+bool has_time_formatter();
+
+// Where has_time_formatter(): a time of day (hour 0-23, minute 0-59, second 0-59) written
+// through `picture` without its seconds element by the platform's formatter and the user's
+// settings, into a buffer of `capacity` units with its terminator (Windows: GetTimeFormatW
+// with TIME_NOSECONDS). No value when the platform refuses the time or the text does not fit,
+// and wherever the platform has no formatter.
+std::optional<std::wstring> time_without_seconds(std::wstring_view picture, int hour, int minute,
+                                                 int second, int capacity);
 
 }  // namespace mevhelp::port
 

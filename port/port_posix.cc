@@ -1,9 +1,10 @@
 #include <dlfcn.h>
 #include <errno.h>
-#include <link.h>
 #include <langinfo.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <tx/str_convert.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "port/port.h"
-#include <tx/str_convert.h>
 
 namespace mevhelp::port {
 namespace {
@@ -94,20 +94,48 @@ std::wstring time_picture_from_strftime(std::string_view format) {
     if (no_padding && c == 'I') c = 'l';
     const wchar_t* element = nullptr;
     switch (c) {
-      case 'H': element = L"HH"; break;
-      case 'k': element = L"H"; break;
-      case 'I': element = L"hh"; break;
-      case 'l': element = L"h"; break;
-      case 'M': element = L"mm"; break;
-      case 'S': element = L"ss"; break;
-      case 'p': case 'P': element = L"tt"; break;
-      case 'T': element = L"HH:mm:ss"; break;
-      case 'R': element = L"HH:mm"; break;
-      case 'r': element = L"hh:mm:ss tt"; break;
-      case '%': literal += '%'; continue;
-      case 'n': literal += '\n'; continue;
-      case 't': literal += '\t'; continue;
-      default: continue;  // zone names and the like have no place in a clock picture
+      case 'H':
+        element = L"HH";
+        break;
+      case 'k':
+        element = L"H";
+        break;
+      case 'I':
+        element = L"hh";
+        break;
+      case 'l':
+        element = L"h";
+        break;
+      case 'M':
+        element = L"mm";
+        break;
+      case 'S':
+        element = L"ss";
+        break;
+      case 'p':
+      case 'P':
+        element = L"tt";
+        break;
+      case 'T':
+        element = L"HH:mm:ss";
+        break;
+      case 'R':
+        element = L"HH:mm";
+        break;
+      case 'r':
+        element = L"hh:mm:ss tt";
+        break;
+      case '%':
+        literal += '%';
+        continue;
+      case 'n':
+        literal += '\n';
+        continue;
+      case 't':
+        literal += '\t';
+        continue;
+      default:
+        continue;  // zone names and the like have no place in a clock picture
     }
     flush();
     picture += element;
@@ -216,5 +244,18 @@ bool path_exists(const std::string& path) {
 }
 
 const char* path_separator() { return "/"; }
+
+std::ifstream open_for_reading(const std::string& path) {
+  return std::ifstream(path, std::ios::binary);
+}
+
+std::optional<std::string> system_file_version(const std::string& /*path*/) { return std::nullopt; }
+
+bool has_time_formatter() { return false; }
+
+std::optional<std::wstring> time_without_seconds(std::wstring_view /*picture*/, int /*hour*/,
+                                                 int /*minute*/, int /*second*/, int /*capacity*/) {
+  return std::nullopt;
+}
 
 }  // namespace mevhelp::port

@@ -1,14 +1,18 @@
 #include "utils/time/user_time_text.h"
 
+#include <tx/str_convert.h>
+
+#include <optional>
 #include <string>
 
-#include <tx/str_convert.h>
+#include "port/port.h"
 #include "utils/time/time_picture.h"
 
 namespace mevhelp::utils {
 namespace {
 
 std::size_t utf16_units(std::wstring_view text) {
+  if constexpr (sizeof(wchar_t) == 2) return text.size();  // wide text is UTF-16 already
   std::size_t units = 0;
   for (wchar_t c : text) units += static_cast<unsigned long>(c) > 0xFFFFu ? 2 : 1;
   return units;
@@ -34,15 +38,25 @@ int user_time_text(std::wstring_view picture, std::wstring_view am, std::wstring
     text.clear();
     return 0;
   }
-  const std::wstring formatted =
-      format_time_picture(picture, {st->wHour, st->wMinute, st->wSecond}, am, pm,
-                          /*without_seconds=*/true);
-  const std::size_t formatted_units = utf16_units(formatted);
+  // The platform's own formatter where it has one (Windows), else the library's.
+  std::optional<std::wstring> formatted;
+  if (mevhelp::port::has_time_formatter()) {
+    formatted = mevhelp::port::time_without_seconds(picture, st->wHour, st->wMinute, st->wSecond,
+                                                    kTimeTextUnits);
+  } else {
+    formatted = format_time_picture(picture, {st->wHour, st->wMinute, st->wSecond}, am, pm,
+                                    /*without_seconds=*/true);
+  }
+  if (!formatted) {
+    text.clear();
+    return 0;
+  }
+  const std::size_t formatted_units = utf16_units(*formatted);
   if (formatted_units >= kTimeTextUnits) {
     text.clear();
     return 0;
   }
-  text = narrow(formatted);
+  text = narrow(*formatted);
   return static_cast<int>(formatted_units + 1);
 }
 
