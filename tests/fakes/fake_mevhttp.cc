@@ -3,6 +3,8 @@
 #include <atomic>
 #include <utility>
 
+#include "common/no_destructor.h"
+
 namespace fakes {
 namespace {
 
@@ -162,15 +164,16 @@ class FakeClient final : public Lasting<mevIHttpClient> {
   FakeContainer container;
 };
 
+// Never destroyed: the library's manager still unsubscribes through it at exit.
 FakeClient& fake_client() {
-  static FakeClient* client = new FakeClient;
+  static mevhelp::common::NoDestructor<FakeClient> client;
   return *client;
 }
 
 }  // namespace
 
 FakeHttp& FakeHttp::instance() {
-  static FakeHttp* http = new FakeHttp;
+  static mevhelp::common::NoDestructor<FakeHttp> http;
   return *http;
 }
 
