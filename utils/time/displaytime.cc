@@ -11,10 +11,21 @@
 #include "utils/time/user_time_text.h"
 
 int GetszTimeFormat(SYSTEMTIME* st, TX::CStringT& text) {
+  namespace port = mevhelp::port;
+  using mevhelp::utils::user_time_text;
   try {
-    return mevhelp::utils::user_time_text(mevhelp::port::user_time_picture(),
-                                          mevhelp::port::am_designator(),
-                                          mevhelp::port::pm_designator(), st, text);
+    const std::wstring picture = port::user_time_picture();
+    if (port::has_time_formatter()) {
+      // The platform writes the time (Windows: GetTimeFormatW), with the user's designators.
+      return user_time_text(
+          picture,
+          [&](const mevhelp::utils::ClockTime& time) {
+            return port::time_without_seconds(picture, time.hour, time.minute, time.second,
+                                              mevhelp::utils::kTimeTextUnits);
+          },
+          st, text);
+    }
+    return user_time_text(picture, port::am_designator(), port::pm_designator(), st, text);
   } catch (const std::bad_alloc&) {
     return -1;
   }
