@@ -1,11 +1,11 @@
 #include "utils/time/time_picture.h"
 
 #include <gtest/gtest.h>
+#include <tx/str_convert.h>
 
 #include <string>
 
 #include "port/port.h"
-#include <tx/str_convert.h>
 
 namespace {
 
