@@ -76,8 +76,8 @@ std::function<void()> take_one(Loop& loop) {
   return f;
 }
 
-// Runs one callable and then the hook's callback. An exception from either ends there: it
-// could not cross the library's boundary (on Windows it would end the process).
+// Runs one callable and then the hook's callback. An exception from either ends here, so that
+// none leaves tidepump's interface.
 void run_one(Loop& loop, std::function<void()>& f) {
   try {
     f();

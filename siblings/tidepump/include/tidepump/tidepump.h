@@ -12,8 +12,9 @@
 // A host with its own poll loop waits on wakeup_fd() and calls run_pending() when it is
 // readable. Callables run on the hooked thread, one at a time, in the order they were queued.
 // A callable that can no longer run (its thread is not hooked, or unhooks before running it)
-// is destroyed without running, never leaked. A callable (or hook callback) that throws counts
-// as run; its exception ends inside tidepump, as no exception may cross a library's boundary.
+// is destroyed without running, never leaked. Callables and hook callbacks must not throw: on
+// Windows an exception cannot cross a DLL boundary and ends the process; elsewhere tidepump
+// drops it and counts the callable as run.
 //
 // On Windows a hooked thread's loop is a message-only window (HWND_MESSAGE) that belongs to
 // that thread: run_on_thread posts it a message, and the host's own message loop
