@@ -34,6 +34,10 @@ if(MEVHELP_BUILD_TESTS)
   include(GoogleTest)  # the sources define the GTest:: targets themselves
 endif()
 
+# DLLs are named as Windows programs load them: mevhelp.dll, tx.dll, ... (the import
+# libraries keep their lib prefix: libmevhelp.dll.a).
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+
 # Every Windows program runs under Wine through cmake/wine-env.sh, in the build's own prefix,
 # and every DLL lands beside the programs in <build>/bin, where Windows looks for them.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-env.sh ${CMAKE_BINARY_DIR})
