@@ -3,6 +3,9 @@
 # CNG/crypt32 instead. Header-only libraries come from the build machine's /usr/include, which
 # the cross toolchain's find root hides: each is reached through a folder of its own that holds
 # only a link to it, so that nothing else of /usr/include leaks into the Windows build.
+# Version resources (cmake/FileVersion.cmake) are compiled by windres.
+enable_language(RC)
+
 set(MEVHELP_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 function(mevhelp_host_header_target target)
   cmake_parse_arguments(arg "" "" "NAMES;DEFINES" ${ARGN})

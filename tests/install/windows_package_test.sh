@@ -12,12 +12,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 dll="$build/bin/mevhelp.dll"
-imports=$("$objdump" -p "$dll" | sed -n 's/^\tDLL Name: //p')
+headers=$("$objdump" -p "$dll")
+imports=$(echo "$headers" | sed -n 's/^\tDLL Name: //p')
 allowed='^(KERNEL32|msvcrt|USER32|ADVAPI32|VERSION|tx|orblogger|tidepump|mevhttp|xmlevents|krcrypto)\.dll$'
 if echo "$imports" | grep -Eiv "$allowed"; then
   echo "mevhelp.dll imports more than system DLLs and its siblings (above)"; exit 1
 fi
-if ! "$objdump" -p "$dll" | grep -Eq '^\s+\[ *[0-9]+\] +Aes128Cbc$'; then
+if ! grep -Eq '^\s+\[ *[0-9]+\] +Aes128Cbc$' <<< "$headers"; then
   echo "mevhelp.dll does not export Aes128Cbc under its plain name"; exit 1
 fi
 

@@ -1,5 +1,6 @@
-#include <wincrypt.h>
 #include <windows.h>
+// wincrypt.h builds on the types that windows.h declares.
+#include <wincrypt.h>
 
 #include "crypto/base64/reference_encoder.h"
 

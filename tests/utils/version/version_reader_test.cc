@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "support/binary_builders.h"
+#include "support/temp_folder.h"
 #include "utils/version/elf_version.h"
 #include "utils/version/file_version.h"
 #include "utils/version/pe_version.h"
-#include "support/binary_builders.h"
-#include "support/temp_folder.h"
 
 namespace {
 
