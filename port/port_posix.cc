@@ -4,25 +4,16 @@
 #include <link.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <tx/str_convert.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <limits>
-#include <string_view>
 #include <vector>
 
 #include "port/port.h"
 
 namespace mevhelp::port {
 namespace {
-
-std::wstring widen(std::string_view utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  wide.resize(tx_str_convert(65001, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                             static_cast<int>(utf8.size())));
-  return wide;
-}
 
 // Whether the full year of a breakdown fits an int (tm_year may be close to INT_MAX).
 bool year_fits(const struct tm& t) { return t.tm_year <= std::numeric_limits<int>::max() - 1900; }
@@ -41,7 +32,7 @@ CivilTime from_tm(const struct tm& t) {
 }  // namespace
 
 std::uint32_t tick_count() {
-  struct timespec ts;
+  struct timespec ts = {};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   const std::uint64_t ms = static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
                            static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u;
@@ -49,7 +40,7 @@ std::uint32_t tick_count() {
 }
 
 std::int64_t now_seconds() {
-  struct timespec ts;
+  struct timespec ts = {};
   clock_gettime(CLOCK_REALTIME, &ts);
   return static_cast<std::int64_t>(ts.tv_sec);
 }
@@ -57,7 +48,7 @@ std::int64_t now_seconds() {
 bool utc_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
-  struct tm parts;
+  struct tm parts = {};
   if (gmtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
@@ -66,26 +57,25 @@ bool utc_breakdown(std::int64_t seconds, CivilTime* out) {
 bool local_breakdown(std::int64_t seconds, CivilTime* out) {
   const time_t t = static_cast<time_t>(seconds);
   if (static_cast<std::int64_t>(t) != seconds) return false;
-  struct tm parts;
+  struct tm parts = {};
   if (localtime_r(&t, &parts) == nullptr || !year_fits(parts)) return false;
   *out = from_tm(parts);
   return true;
 }
 
-std::wstring user_time_picture() {
+TimeFormat user_time_format() {
   const char* format = nl_langinfo(T_FMT);
-  if (format == nullptr || *format == '\0') return {};
-  return time_picture_from_strftime(format);
+  return {TimeFormat::Syntax::kStrftime, format != nullptr ? format : ""};
 }
 
-std::wstring am_designator() {
+std::string am_designator() {
   const char* text = nl_langinfo(AM_STR);
-  return text != nullptr ? widen(text) : std::wstring();
+  return text != nullptr ? text : "";
 }
 
-std::wstring pm_designator() {
+std::string pm_designator() {
   const char* text = nl_langinfo(PM_STR);
-  return text != nullptr ? widen(text) : std::wstring();
+  return text != nullptr ? text : "";
 }
 
 std::string host_program_path() {
@@ -132,15 +122,11 @@ MakeFolderResult make_folder(const std::string& path) {
 }
 
 bool path_exists(const std::string& path) {
-  struct stat status;
+  struct stat status = {};
   return stat(path.c_str(), &status) == 0;
 }
 
 const char* path_separator() { return "/"; }
-
-std::ifstream open_for_reading(const std::string& path) {
-  return std::ifstream(path, std::ios::binary);
-}
 
 std::optional<std::string> system_file_version(const std::string& /*path*/) { return std::nullopt; }
 

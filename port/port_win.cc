@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -83,10 +82,11 @@ CivilTime from_system_time(const SYSTEMTIME& st) {
   return c;
 }
 
-std::wstring locale_text(LCTYPE item) {
+// An item of the user's locale settings, in UTF-8; empty when there is none.
+std::string locale_text(LCTYPE item) {
   wchar_t buffer[100] = {};
   if (GetLocaleInfoW(LOCALE_USER_DEFAULT, item, buffer, 100) == 0) return {};
-  return std::wstring(up_to_nul(buffer, 100));
+  return narrow(up_to_nul(buffer, 100));
 }
 
 // The full path of a module (null: the program), however long it is.
@@ -138,11 +138,14 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out) {
   return true;
 }
 
-std::wstring user_time_picture() { return locale_text(LOCALE_STIMEFORMAT); }
+// Windows states the user's clock format as a picture already.
+TimeFormat user_time_format() {
+  return {TimeFormat::Syntax::kPicture, locale_text(LOCALE_STIMEFORMAT)};
+}
 
-std::wstring am_designator() { return locale_text(LOCALE_S1159); }
+std::string am_designator() { return locale_text(LOCALE_S1159); }
 
-std::wstring pm_designator() { return locale_text(LOCALE_S2359); }
+std::string pm_designator() { return locale_text(LOCALE_S2359); }
 
 std::string host_program_path() { return module_path(nullptr); }
 
@@ -193,10 +196,6 @@ bool path_exists(const std::string& path) {
 }
 
 const char* path_separator() { return "\\"; }
-
-std::ifstream open_for_reading(const std::string& path) {
-  return std::ifstream(std::filesystem::path(system_path(path)), std::ios::binary);
-}
 
 std::optional<std::string> system_file_version(const std::string& path) {
   const std::wstring file = system_path(path);

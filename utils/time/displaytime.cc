@@ -8,13 +8,29 @@
 
 #include "port/port.h"
 #include "utils/text/decimal_field.h"
+#include "utils/text/wide_text.h"
+#include "utils/time/strftime_picture.h"
 #include "utils/time/user_time_text.h"
+
+namespace {
+
+// The user's time picture, whichever syntax the platform states the user's format in.
+std::wstring user_time_picture() {
+  const mevhelp::port::TimeFormat format = mevhelp::port::user_time_format();
+  if (format.syntax == mevhelp::port::TimeFormat::Syntax::kStrftime) {
+    return mevhelp::utils::time_picture_from_strftime(format.text);
+  }
+  return mevhelp::utils::widen(format.text);
+}
+
+}  // namespace
 
 int GetszTimeFormat(SYSTEMTIME* st, TX::CStringT& text) {
   namespace port = mevhelp::port;
   using mevhelp::utils::user_time_text;
+  using mevhelp::utils::widen;
   try {
-    const std::wstring picture = port::user_time_picture();
+    const std::wstring picture = user_time_picture();
     if (port::has_time_formatter()) {
       // The platform writes the time (Windows: GetTimeFormatW), with the user's designators.
       return user_time_text(
@@ -25,7 +41,8 @@ int GetszTimeFormat(SYSTEMTIME* st, TX::CStringT& text) {
           },
           st, text);
     }
-    return user_time_text(picture, port::am_designator(), port::pm_designator(), st, text);
+    return user_time_text(picture, widen(port::am_designator()), widen(port::pm_designator()), st,
+                          text);
   } catch (const std::bad_alloc&) {
     return -1;
   }

@@ -1,21 +1,9 @@
-// The strftime-to-picture conversion of port.h: plain text processing, the same on every
-// system, so that POSIX locales' formats and their tests read alike everywhere.
-#include <tx/str_convert.h>
+#include "utils/time/strftime_picture.h"
 
-#include <string>
-#include <string_view>
+#include "utils/text/wide_text.h"
 
-#include "port/port.h"
-
-namespace mevhelp::port {
+namespace mevhelp::utils {
 namespace {
-
-std::wstring widen(std::string_view utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  wide.resize(tx_str_convert(65001, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                             static_cast<int>(utf8.size())));
-  return wide;
-}
 
 // Appends literal text to a picture, quoted where it holds picture letters.
 void append_literal(std::wstring& picture, std::wstring_view text) {
@@ -40,11 +28,6 @@ void append_literal(std::wstring& picture, std::wstring_view text) {
 
 }  // namespace
 
-// Turns a strftime time format (as LC_TIME's T_FMT gives it) into the picture syntax.
-// Conversions that have no picture form (zone names and the like) are left out, and so are
-// blanks at either end of the result. The flags
-// and field widths of glibc's conversions are skipped; the '-' flag (no padding) turns a
-// two-digit hour into the one-digit form.
 std::wstring time_picture_from_strftime(std::string_view format) {
   std::wstring picture;
   std::string literal;
@@ -126,4 +109,4 @@ std::wstring time_picture_from_strftime(std::string_view format) {
   return picture.substr(first, picture.find_last_not_of(L' ') - first + 1);
 }
 
-}  // namespace mevhelp::port
+}  // namespace mevhelp::utils
