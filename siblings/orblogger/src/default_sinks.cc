@@ -14,7 +14,7 @@
 namespace orblogger {
 namespace {
 
-constexpr std::size_t kFileSize = 10 * 1024 * 1024;
+constexpr std::size_t kFileSize = std::size_t{10} * 1024 * 1024;
 constexpr std::size_t kFileCount = 3;
 
 // ORB_LOG_LEVEL as an ORBLogLevel, or 0 when unset or unknown.

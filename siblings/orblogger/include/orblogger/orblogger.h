@@ -48,8 +48,8 @@ ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file
 // sinks, one call at a time, with the message as UTF-8. A null sink restores the default sinks.
 // The sink must not throw: an exception cannot cross the library's boundary on Windows, so one
 // that reaches orblogger ends there and the line is lost.
-typedef void (*ORBLogSinkFn)(void* context, int orbLevel, const char* file, int line,
-                             const char* function, const char* messageUtf8);
+using ORBLogSinkFn = void (*)(void* context, int orbLevel, const char* file, int line,
+                              const char* function, const char* messageUtf8);
 ORBLOGGER_API void ORBLogger_setSink(ORBLogSinkFn sink, void* context);
 
 #endif  // ORBLOGGER_ORBLOGGER_H_
