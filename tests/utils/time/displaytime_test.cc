@@ -174,14 +174,23 @@ TEST(UserTimeText, NullRecordGivesPictureLengthPlusOne) {
   EXPECT_EQ(text, "untouched");
 }
 
-// GetszTimeFormat and SystemTimeToStrHour on the pictures of installed locales.
-struct LocaleCase {
-  const char* locale;
-  int picture_result;  // GetszTimeFormat with a null record
-  SYSTEMTIME st;
-  int time_result;
+// GetszTimeFormat and SystemTimeToStrHour on the pictures of installed locales. The locales'
+// own pictures differ by system: glibc's en_US writes %r ("hh:mm:ss tt"), its C and de_DE
+// locales "HH:mm:ss", its ja_JP "H時M分S秒"; Windows' en-US (also what Wine gives a program
+// started in the C locale) writes "h:mm:ss tt", de-DE "HH:mm:ss" and ja-JP "H:mm:ss". Each
+// case therefore holds what each system gives.
+struct LocaleResult {
+  int picture_result;     // GetszTimeFormat with a null record
+  int time_result;        // GetszTimeFormat with the record
   const char* time_text;  // GetszTimeFormat's text
   const char* hour_text;  // SystemTimeToStrHour's text
+};
+
+struct LocaleCase {
+  const char* locale;
+  SYSTEMTIME st;
+  LocaleResult posix;
+  LocaleResult windows;
 };
 
 std::ostream& operator<<(std::ostream& os, const LocaleCase& c) {
@@ -192,58 +201,63 @@ class LocaleTimeTest : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleTimeTest, UsesTheUserTimePicture) {
   const LocaleCase& c = GetParam();
+#if defined(_WIN32)
+  const LocaleResult& want = c.windows;
+#else
+  const LocaleResult& want = c.posix;
+#endif
   time_test::ScopedTimeLocale locale(c.locale);
   ASSERT_TRUE(locale.ok()) << c.locale << " is not installed (package locales-all)";
   if (!locale.applies()) GTEST_SKIP() << "runs where the program starts in " << c.locale;
 
   TX::CStringT text("untouched");
-  EXPECT_EQ(GetszTimeFormat(nullptr, text), c.picture_result);
+  EXPECT_EQ(GetszTimeFormat(nullptr, text), want.picture_result);
   EXPECT_EQ(text, "untouched");
 
   SYSTEMTIME st = c.st;
-  EXPECT_EQ(GetszTimeFormat(&st, text), c.time_result);
-  EXPECT_EQ(text, c.time_text);
+  EXPECT_EQ(GetszTimeFormat(&st, text), want.time_result);
+  EXPECT_EQ(text, want.time_text);
 
   SystemTimeToStrHour(st, text);
-  EXPECT_EQ(text, c.hour_text);
+  EXPECT_EQ(text, want.hour_text);
 }
 
-// The locales' own pictures differ by system: glibc's en_US writes %r ("hh:mm:ss tt"), its C
-// and de_DE locales "HH:mm:ss", its ja_JP "H時M分S秒"; Windows' en-US (also what Wine gives a
-// program started in the C locale) writes "h:mm:ss tt", de-DE "HH:mm:ss" and ja-JP "H:mm:ss".
-#if defined(_WIN32)
-INSTANTIATE_TEST_SUITE_P(
-    Locales, LocaleTimeTest,
-    testing::Values(LocaleCase{"C", 11, k090507, 8, "9:05 AM", "05/01/2013 9:05 AM"},
-                    LocaleCase{"en_US.UTF-8", 11, k090507, 8, "9:05 AM", "05/01/2013 9:05 AM"},
-                    LocaleCase{"en_US.UTF-8", 11, make_time(2013, 5, 1, 0, 0, 0), 9, "12:00 AM",
-                               "05/01/2013 12:00 AM"},
-                    LocaleCase{"en_US.UTF-8", 11, k130507, 8, "1:05 PM", "05/01/2013 1:05 PM"},
-                    LocaleCase{"en_US.UTF-8", 11, make_time(2013, 5, 1, 24, 0, 0), 0, "",
-                               "05/01/2013 "},
-                    LocaleCase{"de_DE.UTF-8", 9, k130507, 6, "13:05", "05/01/2013 13:05"},
-                    LocaleCase{"de_DE.UTF-8", 9, make_time(12345, 5, 1, 9, 5, 59), 6, "09:05",
-                               "05/01/12345 09:05"},
-                    LocaleCase{"ja_JP.UTF-8", 8, make_time(2013, 5, 1, 21, 5, 7), 6, "21:05",
-                               "05/01/2013 21:05"}));
-#else
-INSTANTIATE_TEST_SUITE_P(
-    Locales, LocaleTimeTest,
-    testing::Values(LocaleCase{"C", 9, k090507, 6, "09:05", "05/01/2013 09:05"},
-                    LocaleCase{"en_US.UTF-8", 12, k090507, 9, "09:05 AM", "05/01/2013 09:05 AM"},
-                    LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 0, 0, 0), 9, "12:00 AM",
-                               "05/01/2013 12:00 AM"},
-                    LocaleCase{"en_US.UTF-8", 12, k130507, 9, "01:05 PM", "05/01/2013 01:05 PM"},
-                    LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 24, 0, 0), 0, "",
-                               "05/01/2013 "},
-                    LocaleCase{"de_DE.UTF-8", 9, k130507, 6, "13:05", "05/01/2013 13:05"},
-                    LocaleCase{"de_DE.UTF-8", 9, make_time(12345, 5, 1, 9, 5, 59), 6, "09:05",
-                               "05/01/12345 09:05"},
-                    LocaleCase{"ja_JP.UTF-8", 10, make_time(2013, 5, 1, 21, 5, 7), 7,
-                               "21\xe6\x99\x82"
-                               "05\xe5\x88\x86",
-                               "05/01/2013 21\xe6\x99\x82"
-                               "05\xe5\x88\x86"}));
-#endif
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTimeTest,
+                         testing::Values(LocaleCase{"C",
+                                                    k090507,
+                                                    {9, 6, "09:05", "05/01/2013 09:05"},
+                                                    {11, 8, "9:05 AM", "05/01/2013 9:05 AM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    k090507,
+                                                    {12, 9, "09:05 AM", "05/01/2013 09:05 AM"},
+                                                    {11, 8, "9:05 AM", "05/01/2013 9:05 AM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    make_time(2013, 5, 1, 0, 0, 0),
+                                                    {12, 9, "12:00 AM", "05/01/2013 12:00 AM"},
+                                                    {11, 9, "12:00 AM", "05/01/2013 12:00 AM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    k130507,
+                                                    {12, 9, "01:05 PM", "05/01/2013 01:05 PM"},
+                                                    {11, 8, "1:05 PM", "05/01/2013 1:05 PM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    make_time(2013, 5, 1, 24, 0, 0),
+                                                    {12, 0, "", "05/01/2013 "},
+                                                    {11, 0, "", "05/01/2013 "}},
+                                         LocaleCase{"de_DE.UTF-8",
+                                                    k130507,
+                                                    {9, 6, "13:05", "05/01/2013 13:05"},
+                                                    {9, 6, "13:05", "05/01/2013 13:05"}},
+                                         LocaleCase{"de_DE.UTF-8",
+                                                    make_time(12345, 5, 1, 9, 5, 59),
+                                                    {9, 6, "09:05", "05/01/12345 09:05"},
+                                                    {9, 6, "09:05", "05/01/12345 09:05"}},
+                                         LocaleCase{"ja_JP.UTF-8",
+                                                    make_time(2013, 5, 1, 21, 5, 7),
+                                                    {10, 7,
+                                                     "21\xe6\x99\x82"
+                                                     "05\xe5\x88\x86",
+                                                     "05/01/2013 21\xe6\x99\x82"
+                                                     "05\xe5\x88\x86"},
+                                                    {8, 6, "21:05", "05/01/2013 21:05"}}));
 
 }  // namespace
