@@ -44,8 +44,9 @@ struct CivilTime {
 };
 
 // Breaks epoch seconds down in UTC, or in the machine's local zone with its daylight-saving
-// rules as the platform knows them now (POSIX: TZ). False, with `*out` untouched, when the
-// platform cannot represent the instant.
+// rules as the platform knows them now (POSIX: TZ; Windows: the system's time zone, applied to
+// instants from 1601 to 30827). False, with `*out` untouched, when the platform cannot
+// represent the instant.
 bool utc_breakdown(std::int64_t seconds, CivilTime* out);
 bool local_breakdown(std::int64_t seconds, CivilTime* out);
 
@@ -88,7 +89,8 @@ std::string loaded_library_path();
 const char* path_separator();
 
 // The user's roaming application-data folder (POSIX: $XDG_CONFIG_HOME when it is an absolute
-// path, else $HOME/.config), without a trailing separator; empty when the platform cannot tell.
+// path, else $HOME/.config; Windows: SHGetSpecialFolderPathW(26), created when missing), without
+// a trailing separator; empty when the platform cannot tell.
 std::string roaming_app_data_folder();
 
 // Creates the last level of `path`, readable only by its owner where the platform has
