@@ -46,8 +46,8 @@ ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file
 
 // Host side: every line that passes its logger's level goes to `sink` instead of the default
 // sinks, one call at a time, with the message as UTF-8. A null sink restores the default sinks.
-// The sink must not throw: an exception cannot cross the library's boundary on Windows, so one
-// that reaches orblogger ends there and the line is lost.
+// The sink must not throw: on Windows an exception cannot cross a DLL boundary and ends the
+// process; elsewhere orblogger drops it, and the line is lost.
 using ORBLogSinkFn = void (*)(void* context, int orbLevel, const char* file, int line,
                               const char* function, const char* messageUtf8);
 ORBLOGGER_API void ORBLogger_setSink(ORBLogSinkFn sink, void* context);
