@@ -1,4 +1,4 @@
-// mevhelp parse KIND [--prefix P] [--path P]... [FILE|-]
+// mevhelp parse KIND [--prefix P] [--path P]... [--max-input SIZE] [FILE|-]
 #include <functional>
 #include <iostream>
 #include <string>
@@ -9,7 +9,8 @@
 
 namespace mevhelp_tool {
 
-const char kParseHelp[] = R"(usage: mevhelp parse KIND [--prefix P] [--path P]... [FILE|-]
+const char kParseHelp[] =
+    R"(usage: mevhelp parse KIND [--prefix P] [--path P]... [--max-input SIZE] [FILE|-]
 
 Parses a saved web-API answer (an XML document) with the response class of KIND and prints
 every public field as JSON. FILE "-" or no FILE reads standard input.
@@ -30,6 +31,9 @@ sites        CGetZltAccountsResp
              in "/"; default "/zltapi/return/"
 --path P     a path to read: taken whole when it begins with "/", otherwise joined to the
              prefix (with a "/" added at its end when missing)
+--max-input SIZE
+             the largest input read, in bytes or with K, M or G (KiB, MiB, GiB);
+             default 256M
 
 Output: an object with "class", "IsSuccess", then one object per class or record that
 declares fields, named after it, in base-class order ("CXMLWapiMessage" first), each with
@@ -37,8 +41,9 @@ its fields in declaration order. Texts are strings (bytes that are not UTF-8 sho
 ints numbers, one-byte flags true/false, sequences arrays. "string" and "strings" add
 "paths", the paths read.
 
-Exit status: 0 parsed; 2 not well-formed XML (the reader's message and line go to standard
-error); 64 usage; 66 FILE cannot be read.
+Exit status: 0 parsed; 2 not well-formed XML ("FILE:LINE:COLUMN: not well-formed XML: why"
+goes to standard error) or an input larger than the limit; 64 usage; 66 FILE or standard
+input cannot be read.
 )";
 
 namespace {
@@ -148,6 +153,23 @@ const Kind* find_kind(const std::string& name) {
   return nullptr;
 }
 
+// "LINE:COLUMN: not well-formed XML: why". The reader's message ends in its own
+// " (line L, column C)"; that part becomes the prefix, so the position is said once.
+std::string parse_error_text(const Outcome& outcome) {
+  std::string why = outcome.error;
+  std::string position = std::to_string(outcome.line);
+  const std::string mark = " (line " + position + ", column ";
+  const std::size_t at = why.rfind(mark);
+  if (at != std::string::npos && why.ends_with(")")) {
+    const std::string column = why.substr(at + mark.size(), why.size() - 1 - at - mark.size());
+    if (!column.empty() && column.find_first_not_of("0123456789") == std::string::npos) {
+      position += ":" + column;
+      why.resize(at);
+    }
+  }
+  return position + ": not well-formed XML: " + why;
+}
+
 bool is_absolute_folder(const std::string& path) {
   return path.size() >= 1 && path.front() == '/' && path.back() == '/';
 }
@@ -168,7 +190,9 @@ int run_parse(Args& args) {
   bool prefix_given = false;
   std::vector<std::string> raw_paths;
   ParseRequest request;
+  InputLimit limit;
   const auto on_option = [&](const std::string& option) {
+    if (limit.take(args, option)) return true;
     if (option == "--prefix") {
       request.prefix = args.value(option);
       prefix_given = true;
@@ -200,11 +224,10 @@ int run_parse(Args& args) {
     request.paths.push_back(resolve_path(request.prefix, path));
   }
 
-  const std::string document = read_input(file);
+  const std::string document = read_input(file, limit.bytes);
   Outcome outcome = kind->run(request, document);
   if (!outcome.parsed) {
-    print_error(input_name(file) + ":" + std::to_string(outcome.line) +
-                ": not well-formed XML: " + outcome.error);
+    print_error(input_name(file) + ":" + parse_error_text(outcome));
     return kExitBadInput;
   }
   if (kind->takes == Takes::kOnePath) outcome.document["path"] = request.paths.front();
