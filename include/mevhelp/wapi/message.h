@@ -19,9 +19,10 @@
 #ifndef MEVHELP_WAPI_MESSAGE_H_
 #define MEVHELP_WAPI_MESSAGE_H_
 
-#include "mevhelp/export.h"
 #include <tx/cstring.h>
 #include <xmlevents/xmlhandler.h>
+
+#include "mevhelp/export.h"
 
 class MEVHELP_API CXMLWapiMessage : public XMLEV::CXMLHandler {
  public:
