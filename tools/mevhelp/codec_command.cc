@@ -23,7 +23,7 @@ decode   decodes the text as the library does: one line break at the very end is
          they are
 
 --max-input SIZE
-         the largest input read, in bytes or with K, M or G (KiB, MiB, GiB); default 256M
+         the largest input read, in bytes or with K, M or G (KiB, MiB, GiB); default 64M
 
 Exit status: 0 done; 2 an input larger than the limit; 64 usage; 66 FILE or standard input
 cannot be read.

@@ -4,7 +4,7 @@
 // that cannot be read, a closed standard input. Each of these ends the command with a clear
 // message rather than a hang, unbounded memory or an empty document:
 //
-//   InputLimit limit;                                  // --max-input, default 256 MiB
+//   InputLimit limit;                                  // --max-input, default 64 MiB
 //   ... limit.take(args, option) in the command's option reader ...
 //   const std::string document = read_input(file, limit.bytes);
 #ifndef MEVHELP_TOOLS_MEVHELP_INPUT_H_
@@ -18,9 +18,10 @@
 
 namespace mevhelp_tool {
 
-// The most bytes a command reads unless --max-input says otherwise: a directory listing of
-// several hundred thousand users fits; a runaway input is refused before it fills the memory.
-inline constexpr std::size_t kDefaultInputLimit = std::size_t{256} << 20;
+// The most bytes a command reads unless --max-input says otherwise. A directory listing of
+// over 150,000 users fits; parsing and printing a listing takes about 18 times its size in
+// memory, so more is a deliberate choice, and a runaway input is refused early.
+inline constexpr std::size_t kDefaultInputLimit = std::size_t{64} << 20;
 
 // Thrown when an input cannot be opened or read (also a closed standard input): main prints
 // the message and exits with kExitNoInput.
@@ -53,7 +54,7 @@ std::string read_input(const std::string& file, std::size_t limit);
 void check_readable(const std::string& file);
 // The name an input goes by in messages: "standard input" or the file's name.
 std::string input_name(const std::string& file);
-// `bytes` for people: "256 MiB", "1.5 KiB", "17 bytes".
+// `bytes` for people: "64 MiB", "3 KiB", "1500 bytes".
 std::string size_text(std::size_t bytes);
 
 }  // namespace mevhelp_tool

@@ -30,7 +30,7 @@ Commands:
   version [--raw] FILE      print the file version of a PE or ELF file
   help [COMMAND]            print this help, or a command's
 
-Inputs: "-" or no FILE reads standard input. parse and base64 read at most 256 MiB;
+Inputs: "-" or no FILE reads standard input. parse and base64 read at most 64 MiB;
 --max-input SIZE (bytes, or a number followed by K, M or G) sets another limit.
 
 Exit status, the same for every command:

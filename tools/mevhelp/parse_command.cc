@@ -33,7 +33,7 @@ sites        CGetZltAccountsResp
              prefix (with a "/" added at its end when missing)
 --max-input SIZE
              the largest input read, in bytes or with K, M or G (KiB, MiB, GiB);
-             default 256M
+             default 64M
 
 Output: an object with "class", "IsSuccess", then one object per class or record that
 declares fields, named after it, in base-class order ("CXMLWapiMessage" first), each with
