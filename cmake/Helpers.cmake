@@ -1,8 +1,12 @@
 # Build helpers shared by every folder of the project.
 
 # Warnings for the project's own code; third-party headers come in as system headers.
+# With MEVHELP_WERROR every warning fails the build.
 function(mevhelp_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(MEVHELP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # mevhelp_sibling(NAME SOURCES src... [LIBS lib...])

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang clang-format clang-tidy
   libboost-dev libboost-date-time-dev
   libexpat1-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libspdlog-dev libcpp-httplib-dev nlohmann-json3-dev

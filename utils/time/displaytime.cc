@@ -8,13 +8,29 @@
 
 #include "port/port.h"
 #include "utils/text/decimal_field.h"
+#include "utils/text/wide_text.h"
+#include "utils/time/strftime_picture.h"
 #include "utils/time/user_time_text.h"
 
+namespace {
+
+// The user's time picture, whichever syntax the platform states the user's format in.
+std::wstring user_time_picture() {
+  const mevhelp::port::TimeFormat format = mevhelp::port::user_time_format();
+  if (format.syntax == mevhelp::port::TimeFormat::Syntax::kStrftime) {
+    return mevhelp::utils::time_picture_from_strftime(format.text);
+  }
+  return mevhelp::utils::widen(format.text);
+}
+
+}  // namespace
+
 int GetszTimeFormat(SYSTEMTIME* st, TX::CStringT& text) {
+  using mevhelp::utils::widen;
   try {
-    return mevhelp::utils::user_time_text(mevhelp::port::user_time_picture(),
-                                          mevhelp::port::am_designator(),
-                                          mevhelp::port::pm_designator(), st, text);
+    return mevhelp::utils::user_time_text(user_time_picture(),
+                                          widen(mevhelp::port::am_designator()),
+                                          widen(mevhelp::port::pm_designator()), st, text);
   } catch (const std::bad_alloc&) {
     return -1;
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include <tx/str_convert.h>
+#include "utils/text/wide_text.h"
 #include "utils/time/time_picture.h"
 
 namespace mevhelp::utils {
@@ -12,13 +12,6 @@ std::size_t utf16_units(std::wstring_view text) {
   std::size_t units = 0;
   for (wchar_t c : text) units += static_cast<unsigned long>(c) > 0xFFFFu ? 2 : 1;
   return units;
-}
-
-std::string narrow(std::wstring_view wide) {
-  std::string utf8(wide.size() * 4, '\0');
-  utf8.resize(tx_str_convert(65001, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                             static_cast<int>(wide.size())));
-  return utf8;
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #ifndef MEVHELP_UTILS_USER_TIME_TEXT_H_
 #define MEVHELP_UTILS_USER_TIME_TEXT_H_
 
+#include <tx/cstring.h>
+
 #include <string_view>
 
 #include "mevhelp/systemtime.h"
-#include <tx/cstring.h>
 
 namespace mevhelp::utils {
 

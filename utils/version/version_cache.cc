@@ -39,9 +39,9 @@ std::string library_file_beside(const std::string& program_path) {
 }
 
 std::string version_file_path(bool host_program) {
-  const std::string program = port::host_program_path();
+  std::string program = port::host_program_path();
   if (host_program) return program;
-  const std::string beside = library_file_beside(program);
+  std::string beside = library_file_beside(program);
   if (!beside.empty() && port::path_exists(beside)) return beside;
   return port::loaded_library_path();
 }

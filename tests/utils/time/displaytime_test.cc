@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "utils/time/user_time_text.h"
 #include "utils/time/time_env.h"
+#include "utils/time/user_time_text.h"
 
 namespace {
 

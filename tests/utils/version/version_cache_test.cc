@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "utils/version/file_version.h"
 #include "support/binary_builders.h"
 #include "support/temp_folder.h"
+#include "utils/version/file_version.h"
 
 namespace {
 
