@@ -14,7 +14,7 @@ template <class Container>
 void take(Container& from, Container& to) {
   if (from.empty()) return;
   to = std::move(from);
-  from.clear();  // moved-from containers are empty in practice; this makes it certain
+  from = Container();  // a moved-from container is empty in practice; this makes it certain
 }
 
 // Appends `working` to `profiles` and leaves `working` in the reset state (viewable 1,

@@ -32,8 +32,8 @@ cannot be read.
 namespace {
 
 // The codec works on int lengths: large inputs go through in slices of whole groups.
-constexpr std::size_t kEncodeSlice = 3 * (1 << 20);
-constexpr std::size_t kDecodeSlice = 4 * (1 << 20);
+constexpr std::size_t kEncodeSlice = std::size_t{3} << 20;
+constexpr std::size_t kDecodeSlice = std::size_t{4} << 20;
 
 std::string encode(std::string& data) {
   std::string text;

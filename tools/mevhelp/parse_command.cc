@@ -57,33 +57,29 @@ struct ParseRequest {
   std::vector<std::string> paths;
 };
 
-// What parsing one document gave: its JSON, or the reader's message and line.
-struct Outcome {
-  bool parsed = false;
-  Json document;
-  std::string error;
+// Why a document was refused: the reader's message and line.
+struct ParseError {
+  std::string message;
   int line = 0;
 };
 
-// Parses `document` into `response` and writes the response's JSON; when the document is not
-// well-formed, keeps the reader's message and line instead.
+// Parses `document` into `response` and writes the response's JSON into `json`; when the
+// document is not well-formed, returns false with the reader's message and line in `error`.
 template <class Response>
-Outcome parse_into(Response& response, std::string_view document) {
-  Outcome outcome;
-  outcome.parsed = response.Parse(document);
-  if (outcome.parsed) {
-    outcome.document = to_document(response);
-  } else {
-    outcome.error = response.ErrorMessage();
-    outcome.line = response.ErrorLine();
+bool parse_into(Response& response, std::string_view document, Json& json, ParseError& error) {
+  if (!response.Parse(document)) {
+    error.message = response.ErrorMessage();
+    error.line = response.ErrorLine();
+    return false;
   }
-  return outcome;
+  json = to_document(response);
+  return true;
 }
 
 struct Kind {
   const char* name;
   Takes takes;
-  std::function<Outcome(const ParseRequest&, std::string_view)> run;
+  std::function<bool(const ParseRequest&, std::string_view, Json&, ParseError&)> run;
 };
 
 std::vector<TX::CStringT> to_texts(const std::vector<std::string>& paths) {
@@ -93,54 +89,54 @@ std::vector<TX::CStringT> to_texts(const std::vector<std::string>& paths) {
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> table = {
       {"login", Takes::kNothing,
-       [](const ParseRequest&, std::string_view doc) {
+       [](const ParseRequest&, std::string_view doc, Json& json, ParseError& error) {
          CXMLWapiLoginResponse r;
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"grant", Takes::kNothing,
-       [](const ParseRequest&, std::string_view doc) {
+       [](const ParseRequest&, std::string_view doc, Json& json, ParseError& error) {
          CGrantSessionResp r;
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"string", Takes::kOnePath,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          return_str_resp r(q.paths.front());
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"strings", Takes::kPaths,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          simple_strings_resp r(to_texts(q.paths));
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"initial", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CInitialConfigResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"upgrade", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          get_upgrade_info_resp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"additional", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CAdditionalConfigResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"profile", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CUserProfileResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"minprofile", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CUserMinProfileResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"sites", Takes::kNothing,
-       [](const ParseRequest&, std::string_view doc) {
+       [](const ParseRequest&, std::string_view doc, Json& json, ParseError& error) {
          CGetZltAccountsResp r;
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
   };
   return table;
@@ -155,9 +151,9 @@ const Kind* find_kind(const std::string& name) {
 
 // "LINE:COLUMN: not well-formed XML: why". The reader's message ends in its own
 // " (line L, column C)"; that part becomes the prefix, so the position is said once.
-std::string parse_error_text(const Outcome& outcome) {
-  std::string why = outcome.error;
-  std::string position = std::to_string(outcome.line);
+std::string parse_error_text(const ParseError& error) {
+  std::string why = error.message;
+  std::string position = std::to_string(error.line);
   const std::string mark = " (line " + position + ", column ";
   const std::size_t at = why.rfind(mark);
   if (at != std::string::npos && why.ends_with(")")) {
@@ -171,7 +167,7 @@ std::string parse_error_text(const Outcome& outcome) {
 }
 
 bool is_absolute_folder(const std::string& path) {
-  return path.size() >= 1 && path.front() == '/' && path.back() == '/';
+  return !path.empty() && path.front() == '/' && path.back() == '/';
 }
 
 // The path a --path value stands for: absolute ones whole, relative ones under the prefix.
@@ -225,14 +221,15 @@ int run_parse(Args& args) {
   }
 
   const std::string document = read_input(file, limit.bytes);
-  Outcome outcome = kind->run(request, document);
-  if (!outcome.parsed) {
-    print_error(input_name(file) + ":" + parse_error_text(outcome));
+  Json json;
+  ParseError error;
+  if (!kind->run(request, document, json, error)) {
+    print_error(input_name(file) + ":" + parse_error_text(error));
     return kExitBadInput;
   }
-  if (kind->takes == Takes::kOnePath) outcome.document["path"] = request.paths.front();
-  if (kind->takes == Takes::kPaths) outcome.document["paths"] = request.paths;
-  print_json(outcome.document);
+  if (kind->takes == Takes::kOnePath) json["path"] = request.paths.front();
+  if (kind->takes == Takes::kPaths) json["paths"] = request.paths;
+  print_json(json);
   return kExitOk;
 }
 
