@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -23,17 +21,14 @@ struct ChildResult {
 };
 
 ChildResult run_child(const std::string& scenario, const std::string& url) {
-  testing_bin::TempFolder folder;
+  const testing_files::TempFolder folder;
   const std::string output = folder.file("output.txt");
   const std::string command = std::string("'") + MEVHELP_SHUTDOWN_CHILD + "' " + scenario + " '" +
                               url + "' >'" + output + "' 2>&1";
   const int raw = std::system(command.c_str());
   ChildResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  std::ifstream in(output);
-  std::ostringstream text;
-  text << in.rdbuf();
-  r.output = text.str();
+  r.output = testing_files::read_file(folder.path() / "output.txt").value_or("");
   return r;
 }
 
