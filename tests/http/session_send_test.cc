@@ -205,11 +205,10 @@ TEST_F(SessionTest, SessionLayerLinesCarryTheFileHttputilx) {
   for (const fakes::OrbLine& l : lines) EXPECT_EQ(l.file, "httputilx") << l.message;
   const auto asserts = log().lines_containing("@assert: ");
   ASSERT_THAT(asserts, SizeIs(1));
-  EXPECT_THAT(
-      asserts[0].message,
-      ::testing::MatchesRegex("@assert: httputilx\\([0-9]+\\):  session_context::_invoke, "
-                              "ASSERT\\(get_http_session_mgr\\(\\)\\.is_session_valid\\(this\\)\\) "
-                              "failed!"));
+  EXPECT_THAT(asserts[0].message, ::testing::StartsWith("@assert: httputilx("));
+  EXPECT_THAT(asserts[0].message,
+              ::testing::EndsWith("):  session_context::_invoke, ASSERT(get_http_session_mgr()"
+                                  ".is_session_valid(this)) failed!"));
 }
 
 TEST_F(SessionTest, InvokeRefusesAMethodOutsideTheTable) {

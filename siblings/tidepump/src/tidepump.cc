@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "common/no_destructor.h"
+#include "thread_end.h"
 #include "wakeup.h"
 
 namespace tidepump {
@@ -128,29 +130,9 @@ std::uint32_t thread_id() {
 
 namespace {
 
-// Unhooks the loop of a thread that ends while hooked, so that nothing can be queued for a
-// thread that will never run it, and what was queued is destroyed rather than kept forever.
-struct UnhookAtThreadEnd {
-  ~UnhookAtThreadEnd() { unhook_message_loop(); }
-};
-
-}  // namespace
-
-loop_id hook_message_loop(std::function<void()> callback) try {
-  static thread_local UnhookAtThreadEnd unhook_at_end;
-  const std::uint32_t me = thread_id();
-  std::shared_ptr<Loop> loop = Registry::instance().hook(me);
-  {
-    std::lock_guard lock(loop->mutex);
-    std::swap(loop->callback, callback);
-  }
-  return loop_id(me);  // the replaced callback is destroyed outside the lock
-} catch (...) {
-  return loop_id();
-}
-
-void unhook_message_loop() try {
-  std::shared_ptr<Loop> loop = Registry::instance().unhook(thread_id());
+// Closes the loop of `thread` and destroys what was queued for it.
+void unhook_loop_of(std::uint32_t thread) try {
+  std::shared_ptr<Loop> loop = Registry::instance().unhook(thread);
   if (!loop) return;
   std::deque<std::function<void()>> dropped;
   std::function<void()> callback;
@@ -166,6 +148,33 @@ void unhook_message_loop() try {
   // `dropped` and `callback` are destroyed here, outside every lock: their destructors may
   // call back into tidepump.
 } catch (...) {
+}
+
+// A thread that ends while hooked is unhooked, so that nothing can be queued for a thread
+// that will never run it, and what was queued is destroyed rather than kept forever.
+void unhook_ended_thread(void* thread) {
+  unhook_loop_of(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(thread)));
+}
+
+}  // namespace
+
+loop_id hook_message_loop(std::function<void()> callback) try {
+  const std::uint32_t me = thread_id();
+  std::shared_ptr<Loop> loop = Registry::instance().hook(me);
+  {
+    std::lock_guard lock(loop->mutex);
+    std::swap(loop->callback, callback);
+  }
+  detail::call_at_thread_end(&unhook_ended_thread,
+                             reinterpret_cast<void*>(static_cast<std::uintptr_t>(me)));
+  return loop_id(me);  // the replaced callback is destroyed outside the lock
+} catch (...) {
+  return loop_id();
+}
+
+void unhook_message_loop() {
+  detail::call_at_thread_end(&unhook_ended_thread, nullptr);
+  unhook_loop_of(thread_id());
 }
 
 bool run_on_thread(loop_id target, std::function<void()> callable, int /*flags*/) try {
