@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <iostream>
 
 #include "http/integration_fixture.h"
 #include "support/hostile_server.h"
@@ -27,8 +28,10 @@ class HostilePeer : public ::testing::Test {
 
 TEST_F(HostilePeer, CancelStopsTheTransferAtOnceAndRunsNoCallback) {
   constexpr int kRequests = 8;
-  // What the endless bodies may still deliver between the cancels and the closed connections.
-  constexpr std::uint64_t kAfterCancelLimit = kRequests * (std::uint64_t{1} << 20);
+  // What the endless bodies may still deliver between the cancels and the closed connections
+  // (a slow build, ThreadSanitizer's, takes up to a few tens of milliseconds to close them).
+  // A transfer that ran on would pass it within a second, and reach the body limit of 256 MiB.
+  constexpr std::uint64_t kAfterCancelLimit = kRequests * (std::uint64_t{4} << 20);
   HostileServer endless(HostileServer::kEndlessBody);
   std::array<Outcome, kRequests> outcomes;
   std::array<session_context*, kRequests> sessions{};
@@ -44,7 +47,10 @@ TEST_F(HostilePeer, CancelStopsTheTransferAtOnceAndRunsNoCallback) {
   const std::uint64_t sent_at_cancel = endless.bytes_sent();
   EXPECT_TRUE(pump_until([&] { return endless.closed_by_peer() == kRequests; }))
       << "closed " << endless.closed_by_peer() << " of " << kRequests;
-  EXPECT_LT(endless.bytes_sent() - sent_at_cancel, kAfterCancelLimit);
+  const std::uint64_t after_cancel = endless.bytes_sent() - sent_at_cancel;
+  EXPECT_LT(after_cancel, kAfterCancelLimit);
+  std::cout << kRequests << " endless downloads cancelled; " << after_cancel
+            << " bytes sent after the cancels\n";
   // Each closed request still raises its one answer, which finds no session.
   EXPECT_TRUE(pump_until([&] { return logged(", pcontext:0 ") - errors_before == kRequests; }));
   for (const Outcome& o : outcomes) EXPECT_EQ(o.calls.load(), 0);

@@ -95,6 +95,8 @@ struct HostileServer::Impl {
               });
               break;
             case kEndlessBody:
+              // A small send buffer, so that what is counted as sent has left for the client.
+              s->set_option(asio::socket_base::send_buffer_size(64 * 1024), ec);
               write(s, endless_headers(), [this](const Socket& s) { send_more(s); });
               break;
             case kStopReading:
