@@ -41,8 +41,9 @@ class Slices {
   bool read_failed() const { return read_failed_; }
   std::string read_error() const { return "cannot read the file " + path_; }
 
-  // Known once the first piece has been taken.
+  // Known once the first piece has been taken; a byte-order mark is always that piece.
   Family family() const { return family_; }
+  bool has_bom() const { return had_bom_; }
   // Moves a position in the pieces' text to the same place in the document as given, past
   // the blanks that were skipped.
   TextPosition place(TextPosition in_pieces) const;

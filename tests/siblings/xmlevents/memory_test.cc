@@ -18,6 +18,7 @@ class Text : public XMLEV::CXMLHandler {
   TX::CStringT text;
 };
 
+#if !defined(_WIN32)
 constexpr std::size_t kTextBytes = std::size_t{64} << 20;
 
 std::string huge_text_node() {
@@ -25,6 +26,7 @@ std::string huge_text_node() {
   doc.append(kTextBytes, 'x');
   return doc + "</a>";
 }
+#endif
 
 #if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
 // The resident-size high-water mark in bytes, and its reset (Linux 4.0 and later).

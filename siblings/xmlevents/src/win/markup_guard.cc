@@ -1,0 +1,883 @@
+#include "markup_guard.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "xml_chars.h"
+
+namespace XMLEV {
+
+// One state per place in the grammar; each reads one character, or a run of plain bytes.
+enum class MarkupGuard::State : std::uint8_t {
+  kProlog,
+  kText,
+  kEpilog,
+  kJunk,
+  kTextBracket,
+  kTextBracketBracket,
+  kLt,
+  kBang,
+  kBangDash,
+  kCdataOpen,
+  kDeclarationKeyword,
+  kDeclarationPercent,
+  kDoctype,
+  kComment,
+  kCommentDash,
+  kCommentDashDash,
+  kPiTargetStart,
+  kPiTarget,
+  kPiTargetQuestion,
+  kPiBody,
+  kPiQuestion,
+  kCdata,
+  kCdataBracket,
+  kCdataBracketBracket,
+  kStartName,
+  kTagSpace,
+  kAttributeName,
+  kAttributeEq,
+  kValueStart,
+  kValue,
+  kAfterValue,
+  kEmptySlash,
+  kEndNameStart,
+  kEndName,
+  kEndSpace,
+  kReference,
+  kCharRefStart,
+  kCharRefDecimal,
+  kCharRefHexStart,
+  kCharRefHex,
+  kEntityName,
+};
+
+namespace {
+
+// Bytes that a state passes over without a look: printable ASCII (and tab) other than what
+// ends or changes the state. Line ends and non-ASCII bytes always take the slow path.
+enum : std::uint8_t {
+  kTextPlain = 1,
+  kValuePlain = 2,
+  kCommentPlain = 4,
+  kPiPlain = 8,
+  kCdataPlain = 16,
+  kNamePlain = 32,
+};
+
+constexpr std::array<std::uint8_t, 256> make_byte_classes() {
+  std::array<std::uint8_t, 256> table{};
+  for (int b = 0; b < 0x80; ++b) {
+    const char c = static_cast<char>(b);
+    if (b >= 0x20 || c == '\t') {
+      std::uint8_t classes = 0;
+      if (c != '<' && c != '&' && c != ']') classes |= kTextPlain;
+      if (c != '<' && c != '&' && c != '"' && c != '\'') classes |= kValuePlain;
+      if (c != '-') classes |= kCommentPlain;
+      if (c != '?') classes |= kPiPlain;
+      if (c != ']') classes |= kCdataPlain;
+      if (xml_chars::is_name_char(static_cast<char32_t>(b))) classes |= kNamePlain;
+      table[b] = classes;
+    }
+  }
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kByteClasses = make_byte_classes();
+
+bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// What expat reads as the keyword of a declaration ("<!DOCTYPE").
+bool is_keyword_char(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+int hex_value(char32_t c) {
+  if (is_digit(c)) return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
+
+bool is_predefined(const std::string& name) {
+  return name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot";
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return (x | 0x20) == (y | 0x20); });
+}
+
+}  // namespace
+
+// The outcome of one character: read, to be read again in the new state, read by a switch
+// to another source (already past it), or the end.
+enum class MarkupGuard::Step : std::uint8_t { kNext, kAgain, kSwitched, kFailed };
+
+MarkupGuard::MarkupGuard(int first_line_extra)
+    : state_(State::kProlog), sources_(1), first_line_extra_(first_line_extra) {}
+
+bool MarkupGuard::feed(std::string_view piece, std::string& out) {
+  if (failed_) return false;
+  direct_bytes_ += piece.size();
+  Source& bottom = sources_.front();
+  bottom.text = piece;
+  bottom.at = 0;
+  if (bottom.copy_from != kHeld) bottom.copy_from = 0;
+  const bool ok = run(out);
+  offset_ += piece.size();
+  sources_.front().text = {};
+  sources_.front().at = 0;
+  if (sources_.front().copy_from != kHeld) sources_.front().copy_from = 0;
+  return ok;
+}
+
+void MarkupGuard::blank(std::string_view text, std::string& out) {
+  direct_bytes_ += text.size();
+  Source& bottom = sources_.front();
+  bottom.text = text;
+  for (bottom.at = 0; bottom.at < text.size();) {
+    const std::size_t length =
+        xml_chars::sequence_length(static_cast<unsigned char>(text[bottom.at]));
+    const char c = text[bottom.at];
+    out += c == '\r' || c == '\n' ? c : ' ';
+    account(static_cast<unsigned char>(c), length);
+    bottom.at += length;
+  }
+  offset_ += text.size();
+  bottom.text = {};
+  bottom.at = 0;
+}
+
+bool MarkupGuard::fail_here(const char* message) {
+  if (!failed_) fail(message, here());
+  return false;
+}
+
+bool MarkupGuard::finish(std::string& out) {
+  if (failed_) return false;
+  flush(sources_.front(), out);
+  switch (state_) {
+    case State::kEpilog:
+      return true;
+    case State::kProlog:
+    case State::kText:
+    case State::kTextBracket:
+    case State::kTextBracketBracket:
+      return fail_here("no element found");
+    case State::kCdata:
+    case State::kCdataBracket:
+    case State::kCdataBracketBracket: {
+      // expat places it before a "]" or "]]" that might have begun the end
+      TextPosition at = here();
+      at.column -= state_ == State::kCdata ? 0 : state_ == State::kCdataBracket ? 1 : 2;
+      fail("unclosed CDATA section", at);
+      return false;
+    }
+    case State::kJunk: {
+      const bool whole = junk_ == Junk::kName || junk_ == Junk::kNmtoken ||
+                         junk_ == Junk::kPoundName || junk_ == Junk::kCloseParen ||
+                         junk_ == Junk::kAfterLiteral;
+      fail(whole ? refused_token() : "unclosed token", token_at_);
+      return false;
+    }
+    case State::kDoctype:
+      return fail_here("no element found");
+    case State::kReference:
+    case State::kCharRefStart:
+    case State::kCharRefDecimal:
+    case State::kCharRefHexStart:
+    case State::kCharRefHex:
+    case State::kEntityName:
+      fail("unclosed token", reference_context_ == Context::kContent ? reference_at_ : token_at_);
+      return false;
+    default:
+      fail("unclosed token", token_at_);
+      return false;
+  }
+}
+
+bool MarkupGuard::run(std::string& out) {
+  for (;;) {
+    Source& s = sources_.back();
+    switch (state_) {
+      case State::kText:
+        skip_plain(s, kTextPlain);
+        break;
+      case State::kValue:
+        skip_plain(s, kValuePlain);
+        break;
+      case State::kComment:
+        skip_plain(s, kCommentPlain);
+        break;
+      case State::kPiBody:
+        skip_plain(s, kPiPlain);
+        break;
+      case State::kCdata:
+        skip_plain(s, kCdataPlain);
+        break;
+      case State::kStartName:
+      case State::kAttributeName:
+      case State::kEndName:
+      case State::kPiTarget:
+      case State::kEntityName: {
+        const std::size_t from = s.at;
+        skip_plain(s, kNamePlain);
+        name_.append(s.text.substr(from, s.at - from));
+        break;
+      }
+      default:
+        break;
+    }
+    if (s.at == s.text.size()) {
+      if (sources_.size() == 1) {
+        flush(s, out);
+        return true;
+      }
+      if (!leave_entity(out)) return false;
+      continue;
+    }
+    const char* p = s.text.data() + s.at;
+    const std::size_t length = xml_chars::sequence_length(static_cast<unsigned char>(*p));
+    const char32_t c = xml_chars::decode(p, length);
+    switch (step(c, length, out)) {
+      case Step::kNext:
+        account(c, length);
+        sources_.back().at += length;
+        break;
+      case Step::kAgain:
+      case Step::kSwitched:
+        break;
+      case Step::kFailed:
+        return false;
+    }
+  }
+}
+
+MarkupGuard::Step MarkupGuard::step(char32_t c, std::size_t length, std::string& out) {
+  switch (state_) {
+    case State::kProlog:
+    case State::kText:
+    case State::kEpilog:
+      return step_outside(c, out);
+    case State::kJunk:
+      return step_junk(c);
+    case State::kTextBracket:
+      state_ = c == ']' ? State::kTextBracketBracket : State::kText;
+      return c == ']' ? Step::kNext : Step::kAgain;
+    case State::kTextBracketBracket:
+      if (c == '>') return fail("not well-formed (invalid token)");
+      if (c == ']') return Step::kNext;
+      state_ = State::kText;
+      return Step::kAgain;
+    case State::kLt:
+    case State::kBang:
+    case State::kBangDash:
+    case State::kCdataOpen:
+    case State::kDeclarationKeyword:
+      return step_markup_open(c, out);
+    case State::kDeclarationPercent:
+      return fail(
+          xml_chars::is_blank(c) || c == '%' ? "not well-formed (invalid token)" : refused_token(),
+          xml_chars::is_blank(c) || c == '%' ? name_at_ : token_at_);
+    case State::kDoctype:
+      return step_doctype(c, length, out);
+    case State::kComment:
+      if (c == '-') state_ = State::kCommentDash;
+      return Step::kNext;
+    case State::kCommentDash:
+      state_ = c == '-' ? State::kCommentDashDash : State::kComment;
+      return Step::kNext;
+    case State::kCommentDashDash:
+      if (c != '>') return fail("not well-formed (invalid token)");
+      state_ = outside();
+      return Step::kNext;
+    case State::kPiTargetStart:
+      if (!xml_chars::is_name_start(c)) return fail("not well-formed (invalid token)");
+      name_.clear();
+      state_ = State::kPiTarget;
+      return Step::kAgain;
+    case State::kPiTarget:
+      if (xml_chars::is_name_char(c)) {
+        name_.append(sources_.back().text.substr(sources_.back().at, length));
+        return Step::kNext;
+      }
+      if (c != '?' && !xml_chars::is_blank(c)) return fail("not well-formed (invalid token)");
+      if (name_ != "xml" && equals_ignoring_case(name_, "xml")) {
+        return fail("not well-formed (invalid token)");  // a reserved target
+      }
+      if (c == '?') {
+        state_ = State::kPiTargetQuestion;
+        return Step::kNext;
+      }
+      if (name_ == "xml") return misplaced_declaration();
+      state_ = State::kPiBody;
+      return Step::kNext;
+    case State::kPiTargetQuestion:
+      if (c != '>') return fail("not well-formed (invalid token)");
+      if (name_ == "xml") return misplaced_declaration();
+      state_ = outside();
+      return Step::kNext;
+    case State::kPiBody:
+      if (c == '?') state_ = State::kPiQuestion;
+      return Step::kNext;
+    case State::kPiQuestion:
+      state_ = c == '>' ? outside() : c == '?' ? State::kPiQuestion : State::kPiBody;
+      return Step::kNext;
+    case State::kCdata:
+      if (c == ']') state_ = State::kCdataBracket;
+      return Step::kNext;
+    case State::kCdataBracket:
+      state_ = c == ']' ? State::kCdataBracketBracket : State::kCdata;
+      return Step::kNext;
+    case State::kCdataBracketBracket:
+      state_ = c == '>' ? State::kText : c == ']' ? State::kCdataBracketBracket : State::kCdata;
+      return Step::kNext;
+    case State::kValue:
+      return step_value(c, out);
+    case State::kReference:
+    case State::kCharRefStart:
+    case State::kCharRefDecimal:
+    case State::kCharRefHexStart:
+    case State::kCharRefHex:
+    case State::kEntityName:
+      return step_reference(c, length, out);
+    default:
+      return step_tag(c, length);
+  }
+}
+
+MarkupGuard::Step MarkupGuard::step_outside(char32_t c, std::string& out) {
+  if (c == '<') {
+    token_at_ = here();
+    hold(out);
+    state_ = State::kLt;
+    return Step::kNext;
+  }
+  if (state_ == State::kText) {
+    if (c == '&') {
+      reference_at_ = here();
+      reference_context_ = Context::kContent;
+      hold(out);
+      state_ = State::kReference;
+    } else if (c == ']') {
+      state_ = State::kTextBracket;
+    }
+    return Step::kNext;
+  }
+  if (xml_chars::is_blank(c)) return Step::kNext;
+  // Text outside the root: expat reads it as the tokens of a declaration, then refuses them.
+  if (c == '(' || c == ',' || c == '>' || c == '[' || c == ']' || c == '|') {
+    return fail(refused_token());
+  }
+  token_at_ = here();
+  if (c == '"' || c == '\'') {
+    quote_ = static_cast<char>(c);
+    junk_ = Junk::kLiteral;
+  } else if (c == '#') {
+    junk_ = Junk::kPound;
+  } else if (c == '%') {
+    junk_ = Junk::kPercent;
+  } else if (c == ')') {
+    junk_ = Junk::kCloseParen;
+  } else if (xml_chars::is_name_start(c)) {
+    junk_ = Junk::kName;
+  } else if (xml_chars::is_name_char(c)) {
+    junk_ = Junk::kNmtoken;
+  } else {
+    return fail("not well-formed (invalid token)");
+  }
+  state_ = State::kJunk;
+  return Step::kNext;
+}
+
+// Junk outside the root, read token by token as expat's prolog reader does: a whole token
+// is refused as such, a character that no token may hold is invalid.
+MarkupGuard::Step MarkupGuard::step_junk(char32_t c) {
+  const bool blank = xml_chars::is_blank(c);
+  const auto one_of = [c](std::string_view set) {
+    return c < 0x80 && set.find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  switch (junk_) {
+    case Junk::kName:
+    case Junk::kNmtoken:
+      if (xml_chars::is_name_char(c)) return Step::kNext;
+      if (blank || one_of(">),|[%") || (junk_ == Junk::kName && one_of("+*?"))) {
+        return fail(refused_token(), token_at_);
+      }
+      break;
+    case Junk::kPound:
+    case Junk::kPercent:
+      if (xml_chars::is_name_start(c)) {
+        junk_ = junk_ == Junk::kPound ? Junk::kPoundName : Junk::kPercentName;
+        return Step::kNext;
+      }
+      if (junk_ == Junk::kPercent && blank) return fail(refused_token(), token_at_);
+      break;
+    case Junk::kPoundName:
+      if (xml_chars::is_name_char(c)) return Step::kNext;
+      if (blank || one_of(")>%|")) return fail(refused_token(), token_at_);
+      break;
+    case Junk::kPercentName:
+      if (xml_chars::is_name_char(c)) return Step::kNext;
+      if (c == ';') return fail(refused_token(), token_at_);
+      break;
+    case Junk::kCloseParen:
+      if (blank || one_of("*?+>,|)")) return fail(refused_token(), token_at_);
+      break;
+    case Junk::kLiteral:
+      if (c == static_cast<char32_t>(quote_)) junk_ = Junk::kAfterLiteral;
+      return Step::kNext;
+    case Junk::kAfterLiteral:
+      if (blank || one_of(">%[")) return fail(refused_token(), token_at_);
+      break;
+  }
+  return fail("not well-formed (invalid token)");
+}
+
+MarkupGuard::Step MarkupGuard::step_markup_open(char32_t c, std::string& out) {
+  const State region = outside();
+  const std::size_t at = sources_.back().at;
+  switch (state_) {
+    case State::kLt:
+      if (c == '!') {
+        state_ = State::kBang;
+        return Step::kNext;
+      }
+      if (region == State::kEpilog && (xml_chars::is_name_start(c) || c >= 0x80)) {
+        return fail(refused_token(), token_at_);
+      }
+      if (c == '/' && region == State::kText) {
+        release("<", at, out);
+        state_ = State::kEndNameStart;
+        return Step::kNext;
+      }
+      if (c == '?') {
+        release("<", at, out);
+        state_ = State::kPiTargetStart;
+        return Step::kNext;
+      }
+      if (!xml_chars::is_name_start(c)) return fail("not well-formed (invalid token)");
+      release("<", at, out);
+      name_.clear();
+      name_at_ = here();
+      attribute_names_.clear();
+      attribute_ends_.clear();
+      attribute_at_.clear();
+      state_ = State::kStartName;
+      return Step::kAgain;
+    case State::kBang:
+      if (c == '-') {
+        release("<!-", at + 1, out);
+        state_ = State::kBangDash;
+        return Step::kNext;
+      }
+      if (c == '[') {
+        if (region != State::kText) return fail(refused_token(), token_at_);
+        release("<![", at + 1, out);
+        matched_ = 0;
+        state_ = State::kCdataOpen;
+        return Step::kNext;
+      }
+      if (region == State::kText || !is_keyword_char(c))
+        return fail("not well-formed (invalid token)");
+      name_.clear();
+      state_ = State::kDeclarationKeyword;
+      return Step::kAgain;
+    case State::kBangDash:
+      if (c != '-') return fail("not well-formed (invalid token)");
+      state_ = State::kComment;
+      return Step::kNext;
+    case State::kCdataOpen:
+      if (c != static_cast<char32_t>("CDATA["[matched_]))
+        return fail("not well-formed (invalid token)");
+      if (++matched_ == 6) state_ = State::kCdata;
+      return Step::kNext;
+    default:  // kDeclarationKeyword, outside the root: only <!DOCTYPE, once, before it
+      if (is_keyword_char(c)) {
+        name_ += static_cast<char>(c);
+        return Step::kNext;
+      }
+      if (c == '%') {  // ends the keyword unless a blank or another '%' follows
+        name_at_ = here();
+        state_ = State::kDeclarationPercent;
+        return Step::kNext;
+      }
+      if (!xml_chars::is_blank(c)) return fail("not well-formed (invalid token)");
+      if (name_ != "DOCTYPE" || region != State::kProlog || doctype_seen_) {
+        return fail(refused_token(), token_at_);
+      }
+      doctype_ = "<!DOCTYPE";
+      state_ = State::kDoctype;
+      return Step::kAgain;
+  }
+}
+
+MarkupGuard::Step MarkupGuard::step_doctype(char32_t c, std::size_t length, std::string& out) {
+  const Source& s = sources_.back();
+  doctype_.append(s.text.substr(s.at, length));
+  if (c >= 0x80 || !doctype_end_.take(static_cast<char>(c))) return Step::kNext;
+  std::string error;
+  std::size_t error_at = 0;
+  if (!read_doctype(doctype_, entities_, error, error_at)) {
+    fail("", position_in(doctype_, error_at, token_at_));
+    failure_.message = error;
+    return Step::kFailed;
+  }
+  // XmlLite never sees the declaration: blanks in its place keep its lines.
+  std::string blanks;
+  for (const char b : doctype_) {
+    if (b == '\r' || b == '\n') {
+      blanks += b;
+    } else if ((static_cast<unsigned char>(b) & 0xC0) != 0x80) {
+      blanks += ' ';
+    }
+  }
+  release(blanks, s.at + 1, out);
+  doctype_.clear();
+  doctype_seen_ = true;
+  state_ = State::kProlog;
+  return Step::kNext;
+}
+
+MarkupGuard::Step MarkupGuard::step_tag(char32_t c, std::size_t length) {
+  const Source& s = sources_.back();
+  switch (state_) {
+    case State::kStartName:
+      if (xml_chars::is_name_char(c)) {
+        name_.append(s.text.substr(s.at, length));
+        return Step::kNext;
+      }
+      open_names_ += name_;
+      open_ends_.push_back(open_names_.size());
+      root_seen_ = true;
+      [[fallthrough]];
+    case State::kTagSpace:
+      if (state_ == State::kTagSpace && xml_chars::is_name_start(c)) {
+        name_.clear();
+        name_at_ = here();
+        state_ = State::kAttributeName;
+        return Step::kAgain;
+      }
+      [[fallthrough]];
+    case State::kAfterValue:
+      if (xml_chars::is_blank(c)) {
+        state_ = State::kTagSpace;
+        return Step::kNext;
+      }
+      if (c == '/') {
+        state_ = State::kEmptySlash;
+        return Step::kNext;
+      }
+      if (c == '>') return end_start_tag(false);
+      return fail("not well-formed (invalid token)");
+    case State::kAttributeName:
+      if (xml_chars::is_name_char(c)) {
+        name_.append(s.text.substr(s.at, length));
+        return Step::kNext;
+      }
+      attribute_names_ += name_;
+      attribute_ends_.push_back(attribute_names_.size());
+      attribute_at_.push_back(name_at_);
+      state_ = State::kAttributeEq;
+      [[fallthrough]];
+    case State::kAttributeEq:
+      if (xml_chars::is_blank(c)) return Step::kNext;
+      if (c != '=') return fail("not well-formed (invalid token)");
+      state_ = State::kValueStart;
+      return Step::kNext;
+    case State::kValueStart:
+      if (xml_chars::is_blank(c)) return Step::kNext;
+      if (c != '"' && c != '\'') return fail("not well-formed (invalid token)");
+      quote_ = static_cast<char>(c);
+      quote_source_ = sources_.size();
+      state_ = State::kValue;
+      return Step::kNext;
+    case State::kEmptySlash:
+      if (c != '>') return fail("not well-formed (invalid token)");
+      return end_start_tag(true);
+    case State::kEndNameStart:
+      if (!xml_chars::is_name_start(c)) return fail("not well-formed (invalid token)");
+      name_.clear();
+      name_at_ = here();
+      state_ = State::kEndName;
+      return Step::kAgain;
+    case State::kEndName:
+      if (xml_chars::is_name_char(c)) {
+        name_.append(s.text.substr(s.at, length));
+        return Step::kNext;
+      }
+      state_ = State::kEndSpace;
+      [[fallthrough]];
+    default:  // kEndSpace: the whole tag is read before its name is compared, as expat does
+      if (xml_chars::is_blank(c)) return Step::kNext;
+      if (c != '>') return fail("not well-formed (invalid token)");
+      if (std::string_view(open_names_).substr(open_ends_.size() > 1 ? open_ends_.end()[-2] : 0) !=
+          name_) {
+        return fail("mismatched tag", name_at_);
+      }
+      return end_end_tag();
+  }
+}
+
+MarkupGuard::Step MarkupGuard::step_value(char32_t c, std::string& out) {
+  if (c == static_cast<char32_t>(quote_) && sources_.size() == quote_source_) {
+    state_ = State::kAfterValue;
+  } else if (c == '<') {
+    // expat places a '<' that an entity brings into a value at the start of the tag
+    return fail("not well-formed (invalid token)",
+                sources_.size() == quote_source_ ? here() : token_at_);
+  } else if (c == '&') {
+    reference_at_ = here();
+    reference_context_ = Context::kAttribute;
+    hold(out);
+    state_ = State::kReference;
+  }
+  return Step::kNext;
+}
+
+MarkupGuard::Step MarkupGuard::end_start_tag(bool empty) {
+  // The first attribute whose name an earlier one already has.
+  const std::size_t count = attribute_ends_.size();
+  if (count > 1) {
+    const auto name = [this](std::size_t i) {
+      const std::size_t begin = i == 0 ? 0 : attribute_ends_[i - 1];
+      return std::string_view(attribute_names_).substr(begin, attribute_ends_[i] - begin);
+    };
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const int by_name = name(a).compare(name(b));
+      return by_name != 0 ? by_name < 0 : a < b;
+    });
+    std::size_t first_repeat = count;
+    for (std::size_t i = 1; i < count; ++i) {
+      if (name(order[i]) == name(order[i - 1])) {
+        first_repeat = std::min(first_repeat, order[i]);
+      }
+    }
+    if (first_repeat < count) return fail("duplicate attribute", attribute_at_[first_repeat]);
+  }
+  if (empty) return end_end_tag();
+  state_ = State::kText;
+  return Step::kNext;
+}
+
+MarkupGuard::Step MarkupGuard::end_end_tag() {
+  if (sources_.size() > 1 && open_ends_.size() <= sources_.back().depth) {
+    return fail("asynchronous entity");
+  }
+  open_ends_.pop_back();
+  open_names_.resize(open_ends_.empty() ? 0 : open_ends_.back());
+  state_ = outside();
+  return Step::kNext;
+}
+
+MarkupGuard::Step MarkupGuard::step_reference(char32_t c, std::size_t length, std::string& out) {
+  switch (state_) {
+    case State::kReference:
+      if (c == '#') {
+        reference_ = "#";
+        reference_value_ = 0;
+        state_ = State::kCharRefStart;
+        return Step::kNext;
+      }
+      if (!xml_chars::is_name_start(c)) return fail("not well-formed (invalid token)");
+      name_.clear();
+      state_ = State::kEntityName;
+      return Step::kAgain;
+    case State::kCharRefStart:
+      if (c == 'x') {
+        reference_ += 'x';
+        state_ = State::kCharRefHexStart;
+        return Step::kNext;
+      }
+      if (!is_digit(c)) return fail("not well-formed (invalid token)");
+      state_ = State::kCharRefDecimal;
+      return Step::kAgain;
+    case State::kCharRefHexStart:
+      if (hex_value(c) < 0) return fail("not well-formed (invalid token)");
+      state_ = State::kCharRefHex;
+      return Step::kAgain;
+    case State::kCharRefDecimal:
+    case State::kCharRefHex: {
+      if (c == ';') return finish_character_reference(out);
+      const bool hex = state_ == State::kCharRefHex;
+      const int digit = hex ? hex_value(c) : is_digit(c) ? static_cast<int>(c - '0') : -1;
+      if (digit < 0) return fail("not well-formed (invalid token)");
+      reference_ += static_cast<char>(c);
+      // Past U+10FFFF the value is invalid whatever follows: keep it there, never overflow.
+      reference_value_ = std::min<char32_t>(reference_value_ * (hex ? 16 : 10) + digit, 0x110000);
+      return Step::kNext;
+    }
+    default:  // kEntityName
+      if (xml_chars::is_name_char(c)) {
+        const Source& s = sources_.back();
+        name_.append(s.text.substr(s.at, length));
+        return Step::kNext;
+      }
+      if (c != ';') return fail("not well-formed (invalid token)");
+      return resolve_entity(out);
+  }
+}
+
+MarkupGuard::Step MarkupGuard::finish_character_reference(std::string& out) {
+  if (!xml_chars::is_char(reference_value_)) {
+    return fail("reference to invalid character number", reference_at_);
+  }
+  release("&" + reference_ + ";", sources_.back().at + 1, out);
+  state_ = reference_context_ == Context::kContent ? State::kText : State::kValue;
+  return Step::kNext;
+}
+
+MarkupGuard::Step MarkupGuard::resolve_entity(std::string& out) {
+  const bool in_content = reference_context_ == Context::kContent;
+  const State back_to = in_content ? State::kText : State::kValue;
+  if (is_predefined(name_)) {
+    release("&" + name_ + ";", sources_.back().at + 1, out);
+    state_ = back_to;
+    return Step::kNext;
+  }
+  const auto found = entities_.find(name_);
+  if (found == entities_.end()) return fail("undefined entity", reference_at_);
+  const Entity& entity = found->second;
+  if (entity.kind == Entity::Kind::kUnparsed)
+    return fail("reference to binary entity", reference_at_);
+  if (entity.kind == Entity::Kind::kExternal) {
+    return fail(in_content ? "error in processing external entity reference"
+                           : "reference to external entity in attribute",
+                reference_at_);
+  }
+  for (const Source& open : sources_) {
+    if (open.entity == &found->first) return fail("recursive entity reference", reference_at_);
+  }
+  entity_bytes_ += entity.text.size();
+  const std::uint64_t total = direct_bytes_ + entity_bytes_;
+  if (total >= kAmplificationStart &&
+      static_cast<double>(total) > kMaxAmplification * static_cast<double>(direct_bytes_)) {
+    return fail("limit on input amplification factor (from DTD and entities) breached",
+                reference_at_);
+  }
+  // The reference itself goes no further: its text, read as part of the document, does.
+  Source& from = sources_.back();
+  release("", from.at + 1, out);
+  from.at += 1;
+  if (sources_.size() == 1) entity_at_ = reference_at_;
+  Source text;
+  text.text = entity.text;
+  text.emits = from.emits && in_content;
+  text.context = reference_context_;
+  text.depth = open_ends_.size();
+  text.entity = &found->first;
+  sources_.push_back(text);
+  state_ = back_to;
+  return Step::kSwitched;
+}
+
+bool MarkupGuard::leave_entity(std::string& out) {
+  Source& s = sources_.back();
+  if (s.context == Context::kContent) {
+    if (state_ == State::kTextBracket || state_ == State::kTextBracketBracket)
+      state_ = State::kText;
+    if (state_ != State::kText || open_ends_.size() != s.depth) {
+      fail("asynchronous entity", here());
+      return false;
+    }
+  } else if (state_ != State::kValue) {
+    fail("asynchronous entity", here());
+    return false;
+  }
+  flush(s, out);
+  sources_.pop_back();
+  return true;
+}
+
+MarkupGuard::Step MarkupGuard::misplaced_declaration() {
+  return fail(outside() == State::kEpilog ? "junk after document element"
+                                          : "XML or text declaration not at start of entity",
+              token_at_);
+}
+
+const char* MarkupGuard::refused_token() const {
+  return root_seen_ ? "junk after document element" : "syntax error";
+}
+
+MarkupGuard::State MarkupGuard::outside() const {
+  if (!root_seen_) return State::kProlog;
+  return open_ends_.empty() ? State::kEpilog : State::kText;
+}
+
+void MarkupGuard::skip_plain(Source& s, std::uint8_t mask) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.text.data());
+  std::size_t at = s.at;
+  const std::size_t end = s.text.size();
+  while (at < end && (kByteClasses[p[at]] & mask) != 0) ++at;
+  s.at = at;
+}
+
+void MarkupGuard::account(char32_t c, std::size_t length) {
+  if (sources_.size() > 1) return;  // entity text takes no room in the document
+  const std::uint64_t at = offset_ + sources_.front().at;
+  if (c == '\n' || c == '\r') {
+    if (c == '\r' || at != last_cr_ + 1) ++line_;  // CR LF ends one line
+    if (c == '\r') last_cr_ = at;
+    line_start_ = at + 1;
+    continuations_ = 0;
+  } else {
+    continuations_ += length - 1;
+  }
+}
+
+void MarkupGuard::hold(std::string& out) {
+  Source& s = sources_.back();
+  if (s.emits && s.copy_from != kHeld) out.append(s.text.substr(s.copy_from, s.at - s.copy_from));
+  s.copy_from = kHeld;
+}
+
+void MarkupGuard::release(std::string_view regenerated, std::size_t resume_at, std::string& out) {
+  Source& s = sources_.back();
+  if (s.emits) out.append(regenerated);
+  s.copy_from = resume_at;
+}
+
+void MarkupGuard::flush(Source& s, std::string& out) {
+  if (s.copy_from == kHeld) return;
+  if (s.emits) out.append(s.text.substr(s.copy_from, s.at - s.copy_from));
+  s.copy_from = s.at;
+}
+
+TextPosition MarkupGuard::here() const {
+  if (sources_.size() > 1) return entity_at_;
+  const std::uint64_t at = offset_ + sources_.front().at;
+  TextPosition p;
+  p.line = line_;
+  p.column = static_cast<int>(at - line_start_ - continuations_) + 1;
+  if (line_ == 1) p.column += first_line_extra_;
+  return p;
+}
+
+TextPosition MarkupGuard::position_in(std::string_view text, std::size_t offset,
+                                      TextPosition start) const {
+  TextPosition p = start;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r'))) {
+      ++p.line;
+      p.column = 1;
+    } else if (c != '\n' && (static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++p.column;
+    }
+  }
+  return p;
+}
+
+MarkupGuard::Step MarkupGuard::fail(const char* message, TextPosition at) {
+  if (!failed_) {
+    failed_ = true;
+    failure_.message = message;
+    failure_.at = at;
+  }
+  return Step::kFailed;
+}
+
+}  // namespace XMLEV
