@@ -124,6 +124,7 @@ bool MarkupGuard::feed(std::string_view piece, std::string& out) {
   bottom.text = piece;
   bottom.at = 0;
   if (bottom.copy_from != kHeld) bottom.copy_from = 0;
+  token_out_ = kHeld;  // a token begun in an earlier piece is partly with XmlLite already
   const bool ok = run(out);
   offset_ += piece.size();
   sources_.front().text = {};
@@ -249,6 +250,13 @@ bool MarkupGuard::run(std::string& out) {
       case Step::kSwitched:
         break;
       case Step::kFailed:
+        // What came before the fault still goes on, so that XmlLite reports the elements
+        // before it as expat does; the markup that holds the fault never does.
+        if (!in_markup()) {
+          flush(sources_.back(), out);
+        } else if (token_out_ != kHeld) {
+          out.resize(token_out_);
+        }
         return false;
     }
   }
@@ -351,6 +359,7 @@ MarkupGuard::Step MarkupGuard::step_outside(char32_t c, std::string& out) {
   if (c == '<') {
     token_at_ = here();
     hold(out);
+    token_out_ = out.size();
     state_ = State::kLt;
     return Step::kNext;
   }
@@ -464,6 +473,7 @@ MarkupGuard::Step MarkupGuard::step_markup_open(char32_t c, std::string& out) {
       attribute_names_.clear();
       attribute_ends_.clear();
       attribute_at_.clear();
+      attribute_fault_.reset();
       state_ = State::kStartName;
       return Step::kAgain;
     case State::kBang:
@@ -624,9 +634,9 @@ MarkupGuard::Step MarkupGuard::step_value(char32_t c, std::string& out) {
   if (c == static_cast<char32_t>(quote_) && sources_.size() == quote_source_) {
     state_ = State::kAfterValue;
   } else if (c == '<') {
-    // expat places a '<' that an entity brings into a value at the start of the tag
-    return fail("not well-formed (invalid token)",
-                sources_.size() == quote_source_ ? here() : token_at_);
+    if (sources_.size() == quote_source_) return fail("not well-formed (invalid token)");
+    // one that an entity brings in counts once the tag is read, at the start of the tag
+    return defer_attribute_fault("not well-formed (invalid token)", token_at_, out);
   } else if (c == '&') {
     reference_at_ = here();
     reference_context_ = Context::kAttribute;
@@ -656,8 +666,12 @@ MarkupGuard::Step MarkupGuard::end_start_tag(bool empty) {
         first_repeat = std::min(first_repeat, order[i]);
       }
     }
-    if (first_repeat < count) return fail("duplicate attribute", attribute_at_[first_repeat]);
+    if (first_repeat < count && !(attribute_fault_ && attribute_fault_index_ < first_repeat)) {
+      return fail("duplicate attribute", attribute_at_[first_repeat]);
+    }
   }
+  // Attribute by attribute, as expat stores them: a repeated name first, then its value.
+  if (attribute_fault_) return fail(attribute_fault_->message.c_str(), attribute_fault_->at);
   if (empty) return end_end_tag();
   state_ = State::kText;
   return Step::kNext;
@@ -725,7 +739,15 @@ MarkupGuard::Step MarkupGuard::finish_character_reference(std::string& out) {
   if (!xml_chars::is_char(reference_value_)) {
     return fail("reference to invalid character number", reference_at_);
   }
-  release("&" + reference_ + ";", sources_.back().at + 1, out);
+  // Beyond U+FFFF a character is never markup: it goes on as itself, since Wine's XmlLite
+  // cuts such references to 16 bits.
+  if (reference_value_ > 0xFFFF) {
+    std::string character;
+    xml_chars::append_utf8(character, reference_value_);
+    release(character, sources_.back().at + 1, out);
+  } else {
+    release("&" + reference_ + ";", sources_.back().at + 1, out);
+  }
   state_ = reference_context_ == Context::kContent ? State::kText : State::kValue;
   return Step::kNext;
 }
@@ -738,18 +760,28 @@ MarkupGuard::Step MarkupGuard::resolve_entity(std::string& out) {
     state_ = back_to;
     return Step::kNext;
   }
+  // In a value, expat finds these faults only once the whole tag is read (and places an
+  // undefined name at the start of the tag).
+  const auto refuse = [&](const char* message, TextPosition at) {
+    return in_content ? fail(message, at) : defer_attribute_fault(message, at, out);
+  };
   const auto found = entities_.find(name_);
-  if (found == entities_.end()) return fail("undefined entity", reference_at_);
+  if (found == entities_.end()) {
+    return refuse("undefined entity", in_content ? reference_at_ : token_at_);
+  }
   const Entity& entity = found->second;
-  if (entity.kind == Entity::Kind::kUnparsed)
-    return fail("reference to binary entity", reference_at_);
+  if (entity.kind == Entity::Kind::kUnparsed) {
+    return refuse("reference to binary entity", reference_at_);
+  }
   if (entity.kind == Entity::Kind::kExternal) {
-    return fail(in_content ? "error in processing external entity reference"
-                           : "reference to external entity in attribute",
-                reference_at_);
+    return refuse(in_content ? "error in processing external entity reference"
+                             : "reference to external entity in attribute",
+                  reference_at_);
   }
   for (const Source& open : sources_) {
-    if (open.entity == &found->first) return fail("recursive entity reference", reference_at_);
+    if (open.entity == &found->first) {
+      return refuse("recursive entity reference", in_content ? reference_at_ : token_at_);
+    }
   }
   entity_bytes_ += entity.text.size();
   const std::uint64_t total = direct_bytes_ + entity_bytes_;
@@ -774,6 +806,21 @@ MarkupGuard::Step MarkupGuard::resolve_entity(std::string& out) {
   return Step::kSwitched;
 }
 
+MarkupGuard::Step MarkupGuard::defer_attribute_fault(const char* message, TextPosition at,
+                                                     std::string& out) {
+  if (!attribute_fault_) {
+    attribute_fault_ = ReadFailure{message, at};
+    attribute_fault_index_ = attribute_ends_.size() - 1;
+  }
+  // The rest of the value is not read: back to the text the tag is in, past the reference.
+  const bool nested = sources_.size() > quote_source_;
+  sources_.resize(quote_source_);
+  state_ = State::kValue;
+  if (nested) return Step::kSwitched;
+  release("", sources_.back().at + 1, out);
+  return Step::kNext;
+}
+
 bool MarkupGuard::leave_entity(std::string& out) {
   Source& s = sources_.back();
   if (s.context == Context::kContent) {
@@ -796,6 +843,27 @@ MarkupGuard::Step MarkupGuard::misplaced_declaration() {
   return fail(outside() == State::kEpilog ? "junk after document element"
                                           : "XML or text declaration not at start of entity",
               token_at_);
+}
+
+bool MarkupGuard::in_markup() const {
+  switch (state_) {
+    case State::kProlog:
+    case State::kText:
+    case State::kEpilog:
+    case State::kJunk:
+    case State::kTextBracket:
+    case State::kTextBracketBracket:
+      return false;
+    case State::kReference:
+    case State::kCharRefStart:
+    case State::kCharRefDecimal:
+    case State::kCharRefHexStart:
+    case State::kCharRefHex:
+    case State::kEntityName:
+      return reference_context_ == Context::kAttribute;
+    default:
+      return true;
+  }
 }
 
 const char* MarkupGuard::refused_token() const {

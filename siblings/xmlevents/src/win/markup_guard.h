@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,8 +98,10 @@ class MarkupGuard {
   Step end_end_tag();
   Step finish_character_reference(std::string& out);
   Step resolve_entity(std::string& out);
+  Step defer_attribute_fault(const char* message, TextPosition at, std::string& out);
   bool leave_entity(std::string& out);
   State outside() const;
+  bool in_markup() const;  // inside a tag, comment, processing instruction or declaration
   // How expat refuses a whole token outside the root: before it, or after it.
   const char* refused_token() const;
 
@@ -131,8 +134,9 @@ class MarkupGuard {
   TextPosition entity_at_;  // the outermost reference while an entity's text is read
 
   // What is being read.
-  TextPosition token_at_;  // where the markup or reference being read began
-  TextPosition name_at_;   // where the name being read began
+  TextPosition token_at_;          // where the markup or reference being read began
+  std::size_t token_out_ = kHeld;  // the output's size before it, when it began in this piece
+  TextPosition name_at_;           // where the name being read began
   TextPosition reference_at_;
   std::string name_;
   std::string reference_;  // the text of a character reference, "#" or "#x" and digits
@@ -151,6 +155,8 @@ class MarkupGuard {
   std::string attribute_names_;
   std::vector<std::size_t> attribute_ends_;
   std::vector<TextPosition> attribute_at_;
+  std::optional<ReadFailure> attribute_fault_;  // the first fault in a value, found in order
+  std::size_t attribute_fault_index_ = 0;
 
   // The document type declaration while it is read, and what it declared.
   std::string doctype_;

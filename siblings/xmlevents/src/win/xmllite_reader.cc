@@ -122,15 +122,15 @@ bool read_document(Slices& slices, EventRun& run, ReadFailure& failure) {
     for (;;) {
       XmlNodeType type = XmlNodeType_None;
       const HRESULT result = reader->Read(&type);
-      if (stream.reached()) {
+      if (result != S_OK && stream.reached()) {
         failure = stream.failure();
         return false;
       }
       if (result == S_FALSE) break;
       if (FAILED(result)) {
-        failure = stream.refused() && result == E_FAIL
-                      ? stream.failure()
-                      : ReadFailure{xmllite_error_text(result), where(*reader)};
+        // The guard's fault comes first: XmlLite may stumble on the text around it.
+        failure = stream.refused() ? stream.failure()
+                                   : ReadFailure{xmllite_error_text(result), where(*reader)};
         return false;
       }
       bool go_on = true;
@@ -157,6 +157,11 @@ bool read_document(Slices& slices, EventRun& run, ReadFailure& failure) {
           break;
       }
       if (!go_on) return false;
+      // A node read up to the fault still counts; nothing after it does.
+      if (stream.reached()) {
+        failure = stream.failure();
+        return false;
+      }
     }
     if (!stream.served_whole()) {
       // XmlLite stopped before the end of a document the guard found well-formed.
