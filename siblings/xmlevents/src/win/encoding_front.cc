@@ -1,5 +1,8 @@
 #include "encoding_front.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "markup_guard.h"
 #include "xml_chars.h"
 
@@ -261,6 +264,13 @@ bool EncodingFront::convert_utf8(std::string_view piece, bool last, std::string&
   const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
   const std::size_t n = piece.size();
   while (i < n) {
+    // Printable ASCII, a word at a time: no byte with its top bit set or below 0x20.
+    constexpr std::uint64_t kSpaces = 0x2020202020202020u;
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    for (std::uint64_t w; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      if (((w | (w - kSpaces)) & kTops) != 0) break;
+    }
     while (i < n && p[i] >= 0x20 && p[i] < 0x80) ++i;
     if (i == n) break;
     if (p[i] < 0x20) {

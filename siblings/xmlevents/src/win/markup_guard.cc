@@ -239,11 +239,15 @@ bool MarkupGuard::run(std::string& out) {
       continue;
     }
     const char* p = s.text.data() + s.at;
+    if (static_cast<unsigned char>(*p) < 0x80 && step_plain_tag(*p, out)) {
+      ++sources_.back().at;
+      continue;
+    }
     const std::size_t length = xml_chars::sequence_length(static_cast<unsigned char>(*p));
     const char32_t c = xml_chars::decode(p, length);
     switch (step(c, length, out)) {
       case Step::kNext:
-        account(c, length);
+        if (length > 1 || c == '\n' || c == '\r') account(c, length);
         sources_.back().at += length;
         break;
       case Step::kAgain:
@@ -259,6 +263,62 @@ bool MarkupGuard::run(std::string& out) {
         }
         return false;
     }
+  }
+}
+
+bool MarkupGuard::step_plain_tag(char c, std::string& out) {
+  const auto name_start = [c] {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+  };
+  switch (state_) {
+    case State::kText:
+      if (c != '<') return false;
+      token_at_ = here();
+      hold(out);
+      token_out_ = out.size();
+      state_ = State::kLt;
+      return true;
+    case State::kLt:
+      if (c == '/' && root_seen_ && !open_ends_.empty()) {
+        release("<", sources_.back().at, out);
+        state_ = State::kEndNameStart;
+        return true;
+      }
+      if (!name_start() || (root_seen_ && open_ends_.empty())) return false;
+      release("<", sources_.back().at, out);
+      name_at_ = here();
+      name_.assign(1, c);
+      attribute_names_.clear();
+      attribute_ends_.clear();
+      attribute_at_.clear();
+      attribute_fault_.reset();
+      state_ = State::kStartName;
+      return true;
+    case State::kEndNameStart:
+      if (!name_start()) return false;
+      name_at_ = here();
+      name_.assign(1, c);
+      state_ = State::kEndName;
+      return true;
+    case State::kStartName:
+      if (c != '>') return false;
+      open_names_ += name_;
+      open_ends_.push_back(open_names_.size());
+      root_seen_ = true;
+      state_ = State::kText;
+      return true;
+    case State::kEndName:
+      if (c != '>' || sources_.size() > 1 ||
+          std::string_view(open_names_).substr(open_ends_.size() > 1 ? open_ends_.end()[-2] : 0) !=
+              name_) {
+        return false;  // the general step says what is wrong, or handles an entity's end
+      }
+      open_ends_.pop_back();
+      open_names_.resize(open_ends_.empty() ? 0 : open_ends_.back());
+      state_ = open_ends_.empty() ? State::kEpilog : State::kText;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -881,47 +941,6 @@ void MarkupGuard::skip_plain(Source& s, std::uint8_t mask) {
   const std::size_t end = s.text.size();
   while (at < end && (kByteClasses[p[at]] & mask) != 0) ++at;
   s.at = at;
-}
-
-void MarkupGuard::account(char32_t c, std::size_t length) {
-  if (sources_.size() > 1) return;  // entity text takes no room in the document
-  const std::uint64_t at = offset_ + sources_.front().at;
-  if (c == '\n' || c == '\r') {
-    if (c == '\r' || at != last_cr_ + 1) ++line_;  // CR LF ends one line
-    if (c == '\r') last_cr_ = at;
-    line_start_ = at + 1;
-    continuations_ = 0;
-  } else {
-    continuations_ += length - 1;
-  }
-}
-
-void MarkupGuard::hold(std::string& out) {
-  Source& s = sources_.back();
-  if (s.emits && s.copy_from != kHeld) out.append(s.text.substr(s.copy_from, s.at - s.copy_from));
-  s.copy_from = kHeld;
-}
-
-void MarkupGuard::release(std::string_view regenerated, std::size_t resume_at, std::string& out) {
-  Source& s = sources_.back();
-  if (s.emits) out.append(regenerated);
-  s.copy_from = resume_at;
-}
-
-void MarkupGuard::flush(Source& s, std::string& out) {
-  if (s.copy_from == kHeld) return;
-  if (s.emits) out.append(s.text.substr(s.copy_from, s.at - s.copy_from));
-  s.copy_from = s.at;
-}
-
-TextPosition MarkupGuard::here() const {
-  if (sources_.size() > 1) return entity_at_;
-  const std::uint64_t at = offset_ + sources_.front().at;
-  TextPosition p;
-  p.line = line_;
-  p.column = static_cast<int>(at - line_start_ - continuations_) + 1;
-  if (line_ == 1) p.column += first_line_extra_;
-  return p;
 }
 
 TextPosition MarkupGuard::position_in(std::string_view text, std::size_t offset,

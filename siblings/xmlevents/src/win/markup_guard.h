@@ -84,6 +84,9 @@ class MarkupGuard {
   enum class Step : std::uint8_t;
 
   bool run(std::string& out);
+  // The transitions of plain tags, by far the most frequent, on one ASCII character; false
+  // when the general step has to read it.
+  bool step_plain_tag(char c, std::string& out);
   // One character `c` of `length` bytes at the current source's position.
   Step step(char32_t c, std::size_t length, std::string& out);
   Step step_outside(char32_t c, std::string& out);
@@ -107,13 +110,46 @@ class MarkupGuard {
 
   // Output: a source's text goes on as it is, except for markup held back from its '<' or
   // '&' until it is known, which then goes on as `regenerated` (or as nothing).
-  void hold(std::string& out);
-  void release(std::string_view regenerated, std::size_t resume_at, std::string& out);
-  void flush(Source& s, std::string& out);
+  void hold(std::string& out) {
+    Source& s = sources_.back();
+    if (s.emits && s.copy_from != kHeld) out.append(s.text, s.copy_from, s.at - s.copy_from);
+    s.copy_from = kHeld;
+  }
+  void release(std::string_view regenerated, std::size_t resume_at, std::string& out) {
+    Source& s = sources_.back();
+    if (s.emits) out.append(regenerated);
+    s.copy_from = resume_at;
+  }
+  void flush(Source& s, std::string& out) {
+    if (s.copy_from == kHeld) return;
+    if (s.emits) out.append(s.text, s.copy_from, s.at - s.copy_from);
+    s.copy_from = s.at;
+  }
 
   void skip_plain(Source& s, std::uint8_t mask);
-  void account(char32_t c, std::size_t length);
-  TextPosition here() const;
+  // Counts a line end or the continuation bytes of a character of the document.
+  void account(char32_t c, std::size_t length) {
+    if (sources_.size() > 1) return;  // entity text takes no room in the document
+    const std::uint64_t at = offset_ + sources_.front().at;
+    if (c == '\n' || c == '\r') {
+      if (c == '\r' || at != last_cr_ + 1) ++line_;  // CR LF ends one line
+      if (c == '\r') last_cr_ = at;
+      line_start_ = at + 1;
+      continuations_ = 0;
+    } else {
+      continuations_ += length - 1;
+    }
+  }
+  // Where the current character is (within an entity's text: where the reference was).
+  TextPosition here() const {
+    if (sources_.size() > 1) return entity_at_;
+    const std::uint64_t at = offset_ + sources_.front().at;
+    TextPosition p;
+    p.line = line_;
+    p.column = static_cast<int>(at - line_start_ - continuations_) + 1;
+    if (line_ == 1) p.column += first_line_extra_;
+    return p;
+  }
   TextPosition position_in(std::string_view text, std::size_t offset, TextPosition start) const;
   Step fail(const char* message, TextPosition at);
   Step fail(const char* message) { return fail(message, here()); }

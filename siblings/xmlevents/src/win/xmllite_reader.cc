@@ -41,7 +41,14 @@ struct ReaderReleaser {
 // Appends UTF-16 `text` to `out` as UTF-8. The guard let only characters through, so a
 // surrogate always has its other half; a lone one still becomes U+FFFD.
 void append_utf8(std::string& out, const WCHAR* text, UINT length) {
-  for (UINT i = 0; i < length; ++i) {
+  // ASCII, by far the most of it, straight into the string.
+  UINT i = 0;
+  const std::size_t old = out.size();
+  out.resize(old + length);
+  char* to = out.data() + old;
+  for (; i < length && text[i] < 0x80; ++i) to[i] = static_cast<char>(text[i]);
+  out.resize(old + i);
+  for (; i < length; ++i) {
     char32_t c = text[i];
     if (c < 0x80) {
       out += static_cast<char>(c);
