@@ -156,20 +156,43 @@ class Reader {
       if (at("<!--")) {
         ok = comment();
       } else if (at("<?")) {
-        ok = skip_past("?>");
+        ok = processing_instruction();
       } else if (at("%")) {
         ++i_;
         ok = name(nullptr) && literal(";");
         parameter_reference_seen_ = true;
-      } else if (at("<!ENTITY")) {
-        ok = entity();
-      } else if (at("<!ELEMENT") || at("<!ATTLIST") || at("<!NOTATION")) {
-        ok = skip_declaration();
+      } else if (at("<!")) {
+        ok = markup_declaration();
       } else {
         ok = fail("syntax error");
       }
       if (!ok) return false;
     }
+  }
+
+  // "<!" and a keyword, read as expat reads it: letters up to a blank (or a '%' that a name
+  // follows); a keyword it does not know is a syntax error at the "<!".
+  bool markup_declaration() {
+    const std::size_t start = i_;
+    std::size_t end = i_ + 2;
+    while (end < s_.size() &&
+           (((s_[end] | 0x20) >= 'a' && (s_[end] | 0x20) <= 'z') || s_[end] == '_')) {
+      ++end;
+    }
+    const bool percent_name = end + 1 < s_.size() && s_[end] == '%' &&
+                              !xml_chars::is_blank(static_cast<unsigned char>(s_[end + 1])) &&
+                              s_[end + 1] != '%';
+    if (end == i_ + 2 || end >= s_.size() ||
+        (!xml_chars::is_blank(static_cast<unsigned char>(s_[end])) && !percent_name)) {
+      i_ = end;
+      return fail(end >= s_.size() ? "syntax error" : "not well-formed (invalid token)");
+    }
+    const std::string_view keyword = s_.substr(start + 2, end - start - 2);
+    if (keyword == "ENTITY") return entity();
+    if (keyword == "ELEMENT") return element();
+    if (keyword == "ATTLIST") return attribute_list();
+    if (keyword == "NOTATION") return notation();
+    return fail("syntax error");
   }
 
   bool comment() {
@@ -187,16 +210,232 @@ class Reader {
     return true;
   }
 
-  // <!ELEMENT, <!ATTLIST, <!NOTATION: nothing in them matters to a reader of content.
-  bool skip_declaration() {
-    while (i_ < s_.size() && s_[i_] != '>') {
-      if (s_[i_] == '"' || s_[i_] == '\'') {
-        std::string_view value;
-        if (!quoted(value)) return false;
+  bool processing_instruction() {
+    i_ += 2;
+    std::string target;
+    if (!name(&target)) return false;
+    if (target == "xml") return fail("XML or text declaration not at start of entity");
+    if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+        (target[2] | 0x20) == 'l') {
+      return fail("not well-formed (invalid token)");
+    }
+    if (!at("?>") && !blanks()) return false;
+    return skip_past("?>");
+  }
+
+  // What may follow a name or keyword inside a declaration; anything else joins it into a
+  // token that does not exist.
+  bool ends_token() {
+    if (i_ >= s_.size()) return fail("syntax error");
+    const char c = s_[i_];
+    if (xml_chars::is_blank(static_cast<unsigned char>(c)) ||
+        std::string_view(">()|,?*+%[]").find(c) != std::string_view::npos) {
+      return true;
+    }
+    return fail("not well-formed (invalid token)");
+  }
+  bool keyword(std::string_view word) {
+    if (!at(word)) return fail("syntax error");
+    i_ += word.size();
+    return ends_token();
+  }
+  bool name_token(bool nmtoken) {
+    std::size_t length = 0;
+    const std::size_t from = i_;
+    while (i_ < s_.size() && xml_chars::is_name_char(peek(length))) {
+      if (i_ == from && !nmtoken && !xml_chars::is_name_start(peek(length))) break;
+      i_ += length;
+    }
+    if (i_ == from) return fail("syntax error");
+    return ends_token();
+  }
+  bool close(char c) {
+    optional_blanks();
+    if (!at(std::string_view(&c, 1))) return fail("syntax error");
+    ++i_;
+    return true;
+  }
+  void occurrence() {
+    if (i_ < s_.size() && (s_[i_] == '?' || s_[i_] == '*' || s_[i_] == '+')) ++i_;
+  }
+
+  // <!ELEMENT name (EMPTY | ANY | (#PCDATA | a | b)* | a content model)>: checked, unused.
+  bool element() {
+    i_ += 9;
+    if (!blanks() || !name_token(false) || !blanks()) return false;
+    if (at("EMPTY") || at("ANY")) {
+      if (!keyword(at("EMPTY") ? "EMPTY" : "ANY")) return false;
+    } else if (!at("(")) {
+      return fail("syntax error");
+    } else {
+      ++i_;
+      optional_blanks();
+      if (at("#PCDATA")) {
+        if (!keyword("#PCDATA")) return false;
+        bool names = false;
+        for (optional_blanks(); at("|"); optional_blanks()) {
+          ++i_;
+          optional_blanks();
+          if (!name_token(false)) return false;
+          names = true;
+        }
+        if (!close(')')) return false;
+        if (at("*")) {
+          ++i_;
+        } else if (names) {
+          return fail("syntax error");
+        }
+      } else if (!content_particles() || !close(')')) {
+        return false;
       } else {
-        ++i_;
+        occurrence();
       }
     }
+    optional_blanks();
+    return literal(">");
+  }
+  // The inside of a choice or sequence, after its '(': particles joined by one separator.
+  bool content_particles() {
+    char separator = 0;
+    for (;;) {
+      optional_blanks();
+      if (at("(")) {
+        ++i_;
+        if (!content_particles() || !close(')')) return false;
+      } else if (!name_token(false)) {
+        return false;
+      }
+      occurrence();
+      optional_blanks();
+      if (i_ >= s_.size() || (s_[i_] != '|' && s_[i_] != ',')) return true;
+      if (separator != 0 && s_[i_] != separator) return fail("syntax error");
+      separator = s_[i_++];
+    }
+  }
+
+  // <!ATTLIST element (name type default)*>: checked, unused (nobody reads attributes).
+  bool attribute_list() {
+    i_ += 9;
+    if (!blanks() || !name_token(false)) return false;
+    for (;;) {
+      const bool spaced = optional_blanks();
+      if (at(">")) {
+        ++i_;
+        return true;
+      }
+      if (!spaced) return fail("not well-formed (invalid token)");
+      if (!name_token(false) || !blanks() || !attribute_type() || !blanks() || !default_value()) {
+        return false;
+      }
+    }
+  }
+  bool attribute_type() {
+    for (const char* type :
+         {"CDATA", "IDREFS", "IDREF", "ID", "ENTITIES", "ENTITY", "NMTOKENS", "NMTOKEN"}) {
+      if (at(type) && i_ + std::string_view(type).size() < s_.size() &&
+          !xml_chars::is_name_char(
+              static_cast<unsigned char>(s_[i_ + std::string_view(type).size()]))) {
+        return keyword(type);
+      }
+    }
+    const bool notation = at("NOTATION");
+    if (notation && (!keyword("NOTATION") || !blanks())) return false;
+    if (!at("(")) return fail("syntax error");
+    ++i_;
+    for (;;) {
+      optional_blanks();
+      if (!name_token(!notation)) return false;
+      optional_blanks();
+      if (!at("|")) return close(')');
+      ++i_;
+    }
+  }
+  bool default_value() {
+    if (at("#REQUIRED")) return keyword("#REQUIRED");
+    if (at("#IMPLIED")) return keyword("#IMPLIED");
+    if (at("#FIXED") && (!keyword("#FIXED") || !blanks())) return false;
+    if (i_ >= s_.size() || (s_[i_] != '"' && s_[i_] != '\'')) return fail("syntax error");
+    const std::size_t value_at = i_;
+    const char quote = s_[i_++];
+    while (i_ < s_.size() && s_[i_] != quote) {
+      if (s_[i_] == '<') return fail("not well-formed (invalid token)");
+      if (s_[i_] != '&') {
+        ++i_;
+        continue;
+      }
+      if (at("&#")) {
+        char32_t value = 0;
+        const std::size_t from = i_;
+        if (!character_reference(value)) return false;
+        if (!xml_chars::is_char(value)) {
+          i_ = from;
+          return fail("reference to invalid character number");
+        }
+        continue;
+      }
+      const std::size_t reference = i_++;
+      std::string entity_name;
+      if (!name(&entity_name) || !literal(";")) return false;
+      // A default is read as expat reads it: through the entities declared so far.
+      if (!parameter_reference_seen_) {
+        const char* fault = value_entity_fault(entity_name, 0);
+        if (fault != nullptr) {
+          // expat places an external or unparsed entity at the reference, others at the value
+          const bool at_reference =
+              std::string_view(fault).find("entity") != std::string_view::npos &&
+              std::string_view(fault) != "undefined entity";
+          i_ = at_reference ? reference : value_at;
+          return fail(fault);
+        }
+      }
+    }
+    if (i_ >= s_.size()) return fail("syntax error");
+    ++i_;
+    return true;
+  }
+
+  // What is wrong with a reference to `entity` in an attribute value, if anything.
+  const char* value_entity_fault(const std::string& entity, int depth) const {
+    if (entity == "lt" || entity == "gt" || entity == "amp" || entity == "apos" ||
+        entity == "quot") {
+      return nullptr;
+    }
+    const auto found = entities_.find(entity);
+    if (found == entities_.end()) return "undefined entity";
+    if (found->second.kind == Entity::Kind::kUnparsed) return "reference to binary entity";
+    if (found->second.kind == Entity::Kind::kExternal) {
+      return "reference to external entity in attribute";
+    }
+    if (depth > 64) return "recursive entity reference";
+    const std::string& text = found->second.text;
+    if (text.find('<') != std::string::npos) return "not well-formed (invalid token)";
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+      const std::size_t end = text.find(';', at);
+      const char* fault = value_entity_fault(text.substr(at + 1, end - at - 1), depth + 1);
+      if (fault != nullptr) return fault;
+    }
+    return nullptr;
+  }
+
+  // <!NOTATION name SYSTEM 'uri'> or PUBLIC 'id' ['uri']: checked, unused.
+  bool notation() {
+    i_ += 10;
+    if (!blanks() || !name_token(false) || !blanks()) return false;
+    std::string_view value;
+    if (at("SYSTEM")) {
+      i_ += 6;
+      if (!blanks() || !quoted(value)) return false;
+    } else if (at("PUBLIC")) {
+      i_ += 6;
+      if (!blanks() || !quoted(value)) return false;
+      const bool spaced = optional_blanks();
+      if (spaced && i_ < s_.size() && (s_[i_] == '"' || s_[i_] == '\'') && !quoted(value)) {
+        return false;
+      }
+    } else {
+      return fail("syntax error");
+    }
+    optional_blanks();
     return literal(">");
   }
 
@@ -303,7 +542,7 @@ bool read_doctype(std::string_view text, EntityTable& entities, std::string& err
                   std::size_t& error_at) {
   Reader reader(text, entities);
   if (reader.read()) return true;
-  error = reader.error;
+  error = reader.error.empty() ? "syntax error" : reader.error;
   error_at = reader.error_at;
   return false;
 }

@@ -182,8 +182,17 @@ bool MarkupGuard::finish(std::string& out) {
       fail(whole ? refused_token() : "unclosed token", token_at_);
       return false;
     }
-    case State::kDoctype:
+    case State::kDoctype: {
+      // Cut off by the end: a fault before it is still the first one, as expat finds it.
+      std::string error;
+      std::size_t error_at = 0;
+      EntityTable ignored;
+      if (!read_doctype(doctype_, ignored, error, error_at) && error_at < doctype_.size()) {
+        fail(error.c_str(), position_in(doctype_, error_at, token_at_));
+        return false;
+      }
       return fail_here("no element found");
+    }
     case State::kReference:
     case State::kCharRefStart:
     case State::kCharRefDecimal:
@@ -682,6 +691,9 @@ MarkupGuard::Step MarkupGuard::step_tag(char32_t c, std::size_t length) {
     default:  // kEndSpace: the whole tag is read before its name is compared, as expat does
       if (xml_chars::is_blank(c)) return Step::kNext;
       if (c != '>') return fail("not well-formed (invalid token)");
+      if (sources_.size() > 1 && open_ends_.size() <= sources_.back().depth) {
+        return fail("asynchronous entity");  // it would close an element opened outside it
+      }
       if (std::string_view(open_names_).substr(open_ends_.size() > 1 ? open_ends_.end()[-2] : 0) !=
           name_) {
         return fail("mismatched tag", name_at_);
@@ -886,7 +898,18 @@ bool MarkupGuard::leave_entity(std::string& out) {
   if (s.context == Context::kContent) {
     if (state_ == State::kTextBracket || state_ == State::kTextBracketBracket)
       state_ = State::kText;
-    if (state_ != State::kText || open_ends_.size() != s.depth) {
+    // expat's words for an entity's text that ends inside a section, inside markup, or with
+    // an element it opened still open
+    if (state_ == State::kCdata || state_ == State::kCdataBracket ||
+        state_ == State::kCdataBracketBracket) {
+      fail("unclosed CDATA section", here());
+      return false;
+    }
+    if (state_ != State::kText) {
+      fail("unclosed token", here());
+      return false;
+    }
+    if (open_ends_.size() != s.depth) {
       fail("asynchronous entity", here());
       return false;
     }
