@@ -1,5 +1,6 @@
 // The raw side of the Windows XML benchmarks: XmlLite alone, an empty loop over the reader on
-// the same bytes, with the reader loaded from the system folder as the library loads it.
+// the same bytes, with the reader loaded from the system folder as the library loads it; and
+// the comparison with it that each program runs.
 #ifndef BENCH_XML_XMLLITE_RAW_XMLLITE_H_
 #define BENCH_XML_XMLLITE_RAW_XMLLITE_H_
 
@@ -7,7 +8,12 @@
 #include <windows.h>
 #include <xmllite.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
+
+#include "compare/compare.h"
+#include "xml/user_listing.h"
 
 namespace bench_xml {
 
@@ -41,6 +47,27 @@ inline bool raw_xmllite(const std::string& doc) {
   if (reader != nullptr) reader->Release();
   if (stream != nullptr) stream->Release();
   return ok;
+}
+
+// Compares `ours` (true when it read the listing whole) with raw XmlLite on the listing, in
+// alternating rounds, and prints the outcome; the exit status of a benchmark program.
+inline int compare_with_xmllite(const char* work, double goal, const std::function<bool()>& ours) {
+  const std::string& doc = user_listing();
+  bool ok = true;
+  bench::Comparison c;
+  c.work = work;
+  c.unit = "MB";
+  c.amount = static_cast<double>(doc.size()) / 1e6;
+  c.goal = goal;
+  c.ours = [&] { ok = ours() && ok; };
+  c.raw = [&] { ok = raw_xmllite(doc) && ok; };
+  const bench::Outcome outcome = bench::compare(c);
+  if (!ok) {
+    std::fprintf(stderr, "a side did not read the listing whole\n");
+    return 1;
+  }
+  bench::report(outcome);
+  return 0;
 }
 
 }  // namespace bench_xml

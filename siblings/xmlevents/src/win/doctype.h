@@ -22,33 +22,6 @@ struct Entity {
 
 using EntityTable = std::unordered_map<std::string, Entity>;
 
-// Finds the end of a declaration that begins "<!DOCTYPE", one character at a time, past
-// quoted literals, comments and processing instructions.
-class DoctypeEnd {
- public:
-  // True when `c` is the declaration's closing '>'.
-  bool take(char c);
-
- private:
-  enum class At {
-    kMain,
-    kQuote,
-    kSubset,
-    kSubsetQuote,
-    kLt,
-    kLtBang,
-    kLtBangDash,
-    kComment,
-    kCommentDash,
-    kCommentDashDash,
-    kPi,
-    kPiQuestion,
-    kAfterSubset
-  };
-  At at_ = At::kMain;
-  char quote_ = 0;
-};
-
 // Reads a whole declaration, from "<!DOCTYPE" to its closing '>'. False when it is not
 // well-formed: `error` says why and `error_at` how many bytes into `text`.
 bool read_doctype(std::string_view text, EntityTable& entities, std::string& error,

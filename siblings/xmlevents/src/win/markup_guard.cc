@@ -8,51 +8,6 @@
 
 namespace XMLEV {
 
-// One state per place in the grammar; each reads one character, or a run of plain bytes.
-enum class MarkupGuard::State : std::uint8_t {
-  kProlog,
-  kText,
-  kEpilog,
-  kJunk,
-  kTextBracket,
-  kTextBracketBracket,
-  kLt,
-  kBang,
-  kBangDash,
-  kCdataOpen,
-  kDeclarationKeyword,
-  kDeclarationPercent,
-  kDoctype,
-  kComment,
-  kCommentDash,
-  kCommentDashDash,
-  kPiTargetStart,
-  kPiTarget,
-  kPiTargetQuestion,
-  kPiBody,
-  kPiQuestion,
-  kCdata,
-  kCdataBracket,
-  kCdataBracketBracket,
-  kStartName,
-  kTagSpace,
-  kAttributeName,
-  kAttributeEq,
-  kValueStart,
-  kValue,
-  kAfterValue,
-  kEmptySlash,
-  kEndNameStart,
-  kEndName,
-  kEndSpace,
-  kReference,
-  kCharRefStart,
-  kCharRefDecimal,
-  kCharRefHexStart,
-  kCharRefHex,
-  kEntityName,
-};
-
 namespace {
 
 // Bytes that a state passes over without a look: printable ASCII (and tab) other than what
@@ -85,24 +40,6 @@ constexpr std::array<std::uint8_t, 256> make_byte_classes() {
 }
 constexpr std::array<std::uint8_t, 256> kByteClasses = make_byte_classes();
 
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
-
-// What expat reads as the keyword of a declaration ("<!DOCTYPE").
-bool is_keyword_char(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-int hex_value(char32_t c) {
-  if (is_digit(c)) return static_cast<int>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  return -1;
-}
-
-bool is_predefined(const std::string& name) {
-  return name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot";
-}
-
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return (x | 0x20) == (y | 0x20); });
@@ -110,9 +47,29 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-// The outcome of one character: read, to be read again in the new state, read by a switch
-// to another source (already past it), or the end.
-enum class MarkupGuard::Step : std::uint8_t { kNext, kAgain, kSwitched, kFailed };
+// The bytes that `state` passes over in a run (names are gathered as they go).
+std::uint8_t MarkupGuard::plain_bytes(State state) {
+  switch (state) {
+    case State::kText:
+      return kTextPlain;
+    case State::kValue:
+      return kValuePlain;
+    case State::kComment:
+      return kCommentPlain;
+    case State::kPiBody:
+      return kPiPlain;
+    case State::kCdata:
+      return kCdataPlain;
+    case State::kStartName:
+    case State::kAttributeName:
+    case State::kEndName:
+    case State::kPiTarget:
+    case State::kEntityName:
+      return kNamePlain;
+    default:
+      return 0;
+  }
+}
 
 MarkupGuard::MarkupGuard(int first_line_extra)
     : state_(State::kProlog), sources_(1), first_line_extra_(first_line_extra) {}
@@ -210,34 +167,13 @@ bool MarkupGuard::finish(std::string& out) {
 bool MarkupGuard::run(std::string& out) {
   for (;;) {
     Source& s = sources_.back();
-    switch (state_) {
-      case State::kText:
-        skip_plain(s, kTextPlain);
-        break;
-      case State::kValue:
-        skip_plain(s, kValuePlain);
-        break;
-      case State::kComment:
-        skip_plain(s, kCommentPlain);
-        break;
-      case State::kPiBody:
-        skip_plain(s, kPiPlain);
-        break;
-      case State::kCdata:
-        skip_plain(s, kCdataPlain);
-        break;
-      case State::kStartName:
-      case State::kAttributeName:
-      case State::kEndName:
-      case State::kPiTarget:
-      case State::kEntityName: {
-        const std::size_t from = s.at;
-        skip_plain(s, kNamePlain);
-        name_.append(s.text.substr(from, s.at - from));
-        break;
-      }
-      default:
-        break;
+    const std::uint8_t plain = plain_bytes(state_);
+    if (plain == kNamePlain) {
+      const std::size_t from = s.at;
+      skip_plain(s, kNamePlain);
+      name_.append(s.text.substr(from, s.at - from));
+    } else if (plain != 0) {
+      skip_plain(s, plain);
     }
     if (s.at == s.text.size()) {
       if (sources_.size() == 1) {
@@ -469,156 +405,6 @@ MarkupGuard::Step MarkupGuard::step_outside(char32_t c, std::string& out) {
   return Step::kNext;
 }
 
-// Junk outside the root, read token by token as expat's prolog reader does: a whole token
-// is refused as such, a character that no token may hold is invalid.
-MarkupGuard::Step MarkupGuard::step_junk(char32_t c) {
-  const bool blank = xml_chars::is_blank(c);
-  const auto one_of = [c](std::string_view set) {
-    return c < 0x80 && set.find(static_cast<char>(c)) != std::string_view::npos;
-  };
-  switch (junk_) {
-    case Junk::kName:
-    case Junk::kNmtoken:
-      if (xml_chars::is_name_char(c)) return Step::kNext;
-      if (blank || one_of(">),|[%") || (junk_ == Junk::kName && one_of("+*?"))) {
-        return fail(refused_token(), token_at_);
-      }
-      break;
-    case Junk::kPound:
-    case Junk::kPercent:
-      if (xml_chars::is_name_start(c)) {
-        junk_ = junk_ == Junk::kPound ? Junk::kPoundName : Junk::kPercentName;
-        return Step::kNext;
-      }
-      if (junk_ == Junk::kPercent && blank) return fail(refused_token(), token_at_);
-      break;
-    case Junk::kPoundName:
-      if (xml_chars::is_name_char(c)) return Step::kNext;
-      if (blank || one_of(")>%|")) return fail(refused_token(), token_at_);
-      break;
-    case Junk::kPercentName:
-      if (xml_chars::is_name_char(c)) return Step::kNext;
-      if (c == ';') return fail(refused_token(), token_at_);
-      break;
-    case Junk::kCloseParen:
-      if (blank || one_of("*?+>,|)")) return fail(refused_token(), token_at_);
-      break;
-    case Junk::kLiteral:
-      if (c == static_cast<char32_t>(quote_)) junk_ = Junk::kAfterLiteral;
-      return Step::kNext;
-    case Junk::kAfterLiteral:
-      if (blank || one_of(">%[")) return fail(refused_token(), token_at_);
-      break;
-  }
-  return fail("not well-formed (invalid token)");
-}
-
-MarkupGuard::Step MarkupGuard::step_markup_open(char32_t c, std::string& out) {
-  const State region = outside();
-  const std::size_t at = sources_.back().at;
-  switch (state_) {
-    case State::kLt:
-      if (c == '!') {
-        state_ = State::kBang;
-        return Step::kNext;
-      }
-      if (region == State::kEpilog && (xml_chars::is_name_start(c) || c >= 0x80)) {
-        return fail(refused_token(), token_at_);
-      }
-      if (c == '/' && region == State::kText) {
-        release("<", at, out);
-        state_ = State::kEndNameStart;
-        return Step::kNext;
-      }
-      if (c == '?') {
-        release("<", at, out);
-        state_ = State::kPiTargetStart;
-        return Step::kNext;
-      }
-      if (!xml_chars::is_name_start(c)) return fail("not well-formed (invalid token)");
-      release("<", at, out);
-      name_.clear();
-      name_at_ = here();
-      attribute_names_.clear();
-      attribute_ends_.clear();
-      attribute_at_.clear();
-      attribute_fault_.reset();
-      state_ = State::kStartName;
-      return Step::kAgain;
-    case State::kBang:
-      if (c == '-') {
-        release("<!-", at + 1, out);
-        state_ = State::kBangDash;
-        return Step::kNext;
-      }
-      if (c == '[') {
-        if (region != State::kText) return fail(refused_token(), token_at_);
-        release("<![", at + 1, out);
-        matched_ = 0;
-        state_ = State::kCdataOpen;
-        return Step::kNext;
-      }
-      if (region == State::kText || !is_keyword_char(c))
-        return fail("not well-formed (invalid token)");
-      name_.clear();
-      state_ = State::kDeclarationKeyword;
-      return Step::kAgain;
-    case State::kBangDash:
-      if (c != '-') return fail("not well-formed (invalid token)");
-      state_ = State::kComment;
-      return Step::kNext;
-    case State::kCdataOpen:
-      if (c != static_cast<char32_t>("CDATA["[matched_]))
-        return fail("not well-formed (invalid token)");
-      if (++matched_ == 6) state_ = State::kCdata;
-      return Step::kNext;
-    default:  // kDeclarationKeyword, outside the root: only <!DOCTYPE, once, before it
-      if (is_keyword_char(c)) {
-        name_ += static_cast<char>(c);
-        return Step::kNext;
-      }
-      if (c == '%') {  // ends the keyword unless a blank or another '%' follows
-        name_at_ = here();
-        state_ = State::kDeclarationPercent;
-        return Step::kNext;
-      }
-      if (!xml_chars::is_blank(c)) return fail("not well-formed (invalid token)");
-      if (name_ != "DOCTYPE" || region != State::kProlog || doctype_seen_) {
-        return fail(refused_token(), token_at_);
-      }
-      doctype_ = "<!DOCTYPE";
-      state_ = State::kDoctype;
-      return Step::kAgain;
-  }
-}
-
-MarkupGuard::Step MarkupGuard::step_doctype(char32_t c, std::size_t length, std::string& out) {
-  const Source& s = sources_.back();
-  doctype_.append(s.text.substr(s.at, length));
-  if (c >= 0x80 || !doctype_end_.take(static_cast<char>(c))) return Step::kNext;
-  std::string error;
-  std::size_t error_at = 0;
-  if (!read_doctype(doctype_, entities_, error, error_at)) {
-    fail("", position_in(doctype_, error_at, token_at_));
-    failure_.message = error;
-    return Step::kFailed;
-  }
-  // XmlLite never sees the declaration: blanks in its place keep its lines.
-  std::string blanks;
-  for (const char b : doctype_) {
-    if (b == '\r' || b == '\n') {
-      blanks += b;
-    } else if ((static_cast<unsigned char>(b) & 0xC0) != 0x80) {
-      blanks += ' ';
-    }
-  }
-  release(blanks, s.at + 1, out);
-  doctype_.clear();
-  doctype_seen_ = true;
-  state_ = State::kProlog;
-  return Step::kNext;
-}
-
 MarkupGuard::Step MarkupGuard::step_tag(char32_t c, std::size_t length) {
   const Source& s = sources_.back();
   switch (state_) {
@@ -757,169 +543,6 @@ MarkupGuard::Step MarkupGuard::end_end_tag() {
   open_names_.resize(open_ends_.empty() ? 0 : open_ends_.back());
   state_ = outside();
   return Step::kNext;
-}
-
-MarkupGuard::Step MarkupGuard::step_reference(char32_t c, std::size_t length, std::string& out) {
-  switch (state_) {
-    case State::kReference:
-      if (c == '#') {
-        reference_ = "#";
-        reference_value_ = 0;
-        state_ = State::kCharRefStart;
-        return Step::kNext;
-      }
-      if (!xml_chars::is_name_start(c)) return fail("not well-formed (invalid token)");
-      name_.clear();
-      state_ = State::kEntityName;
-      return Step::kAgain;
-    case State::kCharRefStart:
-      if (c == 'x') {
-        reference_ += 'x';
-        state_ = State::kCharRefHexStart;
-        return Step::kNext;
-      }
-      if (!is_digit(c)) return fail("not well-formed (invalid token)");
-      state_ = State::kCharRefDecimal;
-      return Step::kAgain;
-    case State::kCharRefHexStart:
-      if (hex_value(c) < 0) return fail("not well-formed (invalid token)");
-      state_ = State::kCharRefHex;
-      return Step::kAgain;
-    case State::kCharRefDecimal:
-    case State::kCharRefHex: {
-      if (c == ';') return finish_character_reference(out);
-      const bool hex = state_ == State::kCharRefHex;
-      const int digit = hex ? hex_value(c) : is_digit(c) ? static_cast<int>(c - '0') : -1;
-      if (digit < 0) return fail("not well-formed (invalid token)");
-      reference_ += static_cast<char>(c);
-      // Past U+10FFFF the value is invalid whatever follows: keep it there, never overflow.
-      reference_value_ = std::min<char32_t>(reference_value_ * (hex ? 16 : 10) + digit, 0x110000);
-      return Step::kNext;
-    }
-    default:  // kEntityName
-      if (xml_chars::is_name_char(c)) {
-        const Source& s = sources_.back();
-        name_.append(s.text.substr(s.at, length));
-        return Step::kNext;
-      }
-      if (c != ';') return fail("not well-formed (invalid token)");
-      return resolve_entity(out);
-  }
-}
-
-MarkupGuard::Step MarkupGuard::finish_character_reference(std::string& out) {
-  if (!xml_chars::is_char(reference_value_)) {
-    return fail("reference to invalid character number", reference_at_);
-  }
-  // Beyond U+FFFF a character is never markup: it goes on as itself, since Wine's XmlLite
-  // cuts such references to 16 bits.
-  if (reference_value_ > 0xFFFF) {
-    std::string character;
-    xml_chars::append_utf8(character, reference_value_);
-    release(character, sources_.back().at + 1, out);
-  } else {
-    release("&" + reference_ + ";", sources_.back().at + 1, out);
-  }
-  state_ = reference_context_ == Context::kContent ? State::kText : State::kValue;
-  return Step::kNext;
-}
-
-MarkupGuard::Step MarkupGuard::resolve_entity(std::string& out) {
-  const bool in_content = reference_context_ == Context::kContent;
-  const State back_to = in_content ? State::kText : State::kValue;
-  if (is_predefined(name_)) {
-    release("&" + name_ + ";", sources_.back().at + 1, out);
-    state_ = back_to;
-    return Step::kNext;
-  }
-  // In a value, expat finds these faults only once the whole tag is read (and places an
-  // undefined name at the start of the tag).
-  const auto refuse = [&](const char* message, TextPosition at) {
-    return in_content ? fail(message, at) : defer_attribute_fault(message, at, out);
-  };
-  const auto found = entities_.find(name_);
-  if (found == entities_.end()) {
-    return refuse("undefined entity", in_content ? reference_at_ : token_at_);
-  }
-  const Entity& entity = found->second;
-  if (entity.kind == Entity::Kind::kUnparsed) {
-    return refuse("reference to binary entity", reference_at_);
-  }
-  if (entity.kind == Entity::Kind::kExternal) {
-    return refuse(in_content ? "error in processing external entity reference"
-                             : "reference to external entity in attribute",
-                  reference_at_);
-  }
-  for (const Source& open : sources_) {
-    if (open.entity == &found->first) {
-      return refuse("recursive entity reference", in_content ? reference_at_ : token_at_);
-    }
-  }
-  entity_bytes_ += entity.text.size();
-  const std::uint64_t total = direct_bytes_ + entity_bytes_;
-  if (total >= kAmplificationStart &&
-      static_cast<double>(total) > kMaxAmplification * static_cast<double>(direct_bytes_)) {
-    return fail("limit on input amplification factor (from DTD and entities) breached",
-                reference_at_);
-  }
-  // The reference itself goes no further: its text, read as part of the document, does.
-  Source& from = sources_.back();
-  release("", from.at + 1, out);
-  from.at += 1;
-  if (sources_.size() == 1) entity_at_ = reference_at_;
-  Source text;
-  text.text = entity.text;
-  text.emits = from.emits && in_content;
-  text.context = reference_context_;
-  text.depth = open_ends_.size();
-  text.entity = &found->first;
-  sources_.push_back(text);
-  state_ = back_to;
-  return Step::kSwitched;
-}
-
-MarkupGuard::Step MarkupGuard::defer_attribute_fault(const char* message, TextPosition at,
-                                                     std::string& out) {
-  if (!attribute_fault_) {
-    attribute_fault_ = ReadFailure{message, at};
-    attribute_fault_index_ = attribute_ends_.size() - 1;
-  }
-  // The rest of the value is not read: back to the text the tag is in, past the reference.
-  const bool nested = sources_.size() > quote_source_;
-  sources_.resize(quote_source_);
-  state_ = State::kValue;
-  if (nested) return Step::kSwitched;
-  release("", sources_.back().at + 1, out);
-  return Step::kNext;
-}
-
-bool MarkupGuard::leave_entity(std::string& out) {
-  Source& s = sources_.back();
-  if (s.context == Context::kContent) {
-    if (state_ == State::kTextBracket || state_ == State::kTextBracketBracket)
-      state_ = State::kText;
-    // expat's words for an entity's text that ends inside a section, inside markup, or with
-    // an element it opened still open
-    if (state_ == State::kCdata || state_ == State::kCdataBracket ||
-        state_ == State::kCdataBracketBracket) {
-      fail("unclosed CDATA section", here());
-      return false;
-    }
-    if (state_ != State::kText) {
-      fail("unclosed token", here());
-      return false;
-    }
-    if (open_ends_.size() != s.depth) {
-      fail("asynchronous entity", here());
-      return false;
-    }
-  } else if (state_ != State::kValue) {
-    fail("asynchronous entity", here());
-    return false;
-  }
-  flush(s, out);
-  sources_.pop_back();
-  return true;
 }
 
 MarkupGuard::Step MarkupGuard::misplaced_declaration() {

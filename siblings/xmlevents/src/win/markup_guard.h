@@ -28,6 +28,7 @@
 
 #include "../text_position.h"
 #include "doctype.h"
+#include "doctype_end.h"
 
 namespace XMLEV {
 
@@ -54,7 +55,19 @@ class MarkupGuard {
   static constexpr std::uint64_t kAmplificationStart = std::uint64_t{8} << 20;
 
  private:
-  enum class State : std::uint8_t;
+  // One state per place in the grammar; each reads one character, or a run of plain bytes.
+  // clang-format off
+  enum class State : std::uint8_t {
+    kProlog, kText, kEpilog, kJunk, kTextBracket, kTextBracketBracket,
+    kLt, kBang, kBangDash, kCdataOpen, kDeclarationKeyword, kDeclarationPercent, kDoctype,
+    kComment, kCommentDash, kCommentDashDash,
+    kPiTargetStart, kPiTarget, kPiTargetQuestion, kPiBody, kPiQuestion,
+    kCdata, kCdataBracket, kCdataBracketBracket,
+    kStartName, kTagSpace, kAttributeName, kAttributeEq, kValueStart, kValue, kAfterValue,
+    kEmptySlash, kEndNameStart, kEndName, kEndSpace,
+    kReference, kCharRefStart, kCharRefDecimal, kCharRefHexStart, kCharRefHex, kEntityName,
+  };
+  // clang-format on
   enum class Context : std::uint8_t { kContent, kAttribute };
   enum class Junk : std::uint8_t {
     kName,
@@ -81,7 +94,9 @@ class MarkupGuard {
   };
   static constexpr std::size_t kHeld = SIZE_MAX;
 
-  enum class Step : std::uint8_t;
+  // The outcome of one character: read, to be read again in the new state, read by a switch
+  // to another source (already past it), or the end.
+  enum class Step : std::uint8_t { kNext, kAgain, kSwitched, kFailed };
 
   bool run(std::string& out);
   // The transitions of plain tags, by far the most frequent, on one ASCII character; false
@@ -126,6 +141,7 @@ class MarkupGuard {
     s.copy_from = s.at;
   }
 
+  static std::uint8_t plain_bytes(State state);
   void skip_plain(Source& s, std::uint8_t mask);
   // Counts a line end or the continuation bytes of a character of the document.
   void account(char32_t c, std::size_t length) {
