@@ -11,13 +11,22 @@
 
 namespace {
 
-std::shared_ptr<session_context> live(session_context* s) { return get_http_session_mgr().find(s); }
+std::shared_ptr<session_context> live(session_context* s) {
+  return get_http_session_mgr().lookup(s);
+}
 
 void log_invalid(const char* function, session_context* s) {
   MEV_LOG_AS(mevhelp::kLogError, function) << "http, invalid session!! " << static_cast<void*>(s);
 }
 
 }  // namespace
+
+// The callback given out for a session that is not alive: logs its call and does nothing else.
+void default_http_complete_proc(long context, session_context* session) {
+  MEV_WLOG_AS(mevhelp::kLogError, "default_http_complete_proc")
+      << L"http, dummy complete proc get called, session:" << static_cast<void*>(session)
+      << L"context:" << context;
+}
 
 unsigned long get_http_code(session_context* s) {
   if (auto p = live(s)) return p->code_;
@@ -38,21 +47,22 @@ unsigned long get_http_result(session_context* s) {
 }
 
 unsigned long get_http_state(session_context* s) {
-  if (auto p = live(s)) return p->state_;
+  if (auto p = live(s)) return static_cast<unsigned long>(p->state_);
   log_invalid("get_http_state", s);
   return 0;
 }
 
 unsigned long get_user_context(session_context* s) {
   if (auto p = live(s)) return p->user_context_;
-  MEV_LOG_AS(mevhelp::kLogError, "get_user_context") << "http, get_user_context, invalid session!! ";
+  MEV_LOG_AS(mevhelp::kLogError, "get_user_context")
+      << "http, get_user_context, invalid session!! ";
   return 0;
 }
 
 void* get_post_data(session_context* s, unsigned long& size) {
   if (auto p = live(s)) {
-    size = p->post_size_;
-    return p->post_data_.get();
+    size = p->post_data_.size();
+    return p->post_data_.data();
   }
   MEV_LOG_AS(mevhelp::kLogError, "get_post_data") << "http, get_post_data, invalid session!! ";
   return nullptr;
@@ -60,7 +70,7 @@ void* get_post_data(session_context* s, unsigned long& size) {
 
 void* get_response_data(session_context* s, int& length) {
   if (auto p = live(s)) {
-    const response_chunk* r = p->response_;
+    const ResponseChunk* r = p->response_.get();
     length = r != nullptr ? static_cast<int>(r->size) : 0;
     return r != nullptr ? r->data : nullptr;
   }
@@ -95,8 +105,7 @@ http_complete_proc_t get_complete_proc(session_context* s) {
   if (auto p = live(s)) return p->complete_proc_;
   MEV_WLOG_AS(mevhelp::kLogError, "get_complete_proc")
       << L"http, get_complete_proc, invalid session!! " << static_cast<void*>(s);
-  return
-      [](long context, session_context* session) { default_http_complete_proc(context, session); };
+  return default_http_complete_proc;
 }
 
 void set_timeout(session_context*, unsigned long) {}

@@ -9,7 +9,7 @@
 #include "http/com_ptr.h"
 
 // The component's client object, asked for afresh; empty when the component gives none.
-com_ptr<mevIHttpClient> get_http_client();
+ComPtr<mevIHttpClient> get_http_client();
 
 // Subscribes `sink` to the client's events of interface `iid`; the cookie goes to *cookie.
 // 0x80070057 for a null client, 0x80004004 when the client refuses the factory id,

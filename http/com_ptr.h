@@ -1,25 +1,25 @@
-// com_ptr: holds one reference to an object of the HTTP component and releases it.
+// ComPtr<T>: holds one reference to an object of the HTTP component and releases it.
 #ifndef MEVHELP_HTTP_COM_PTR_H_
 #define MEVHELP_HTTP_COM_PTR_H_
 
 #include <utility>
 
 template <class T>
-class com_ptr {
+class ComPtr {
  public:
-  com_ptr() = default;
-  explicit com_ptr(T* p) : p_(p) {}  // adopts the reference
-  com_ptr(const com_ptr&) = delete;
-  com_ptr& operator=(const com_ptr&) = delete;
-  com_ptr(com_ptr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  com_ptr& operator=(com_ptr&& o) noexcept {
+  ComPtr() = default;
+  explicit ComPtr(T* p) : p_(p) {}  // adopts the reference
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ComPtr(ComPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  ComPtr& operator=(ComPtr&& o) noexcept {
     if (this != &o) {
       if (p_ != nullptr) p_->Release();
       p_ = std::exchange(o.p_, nullptr);
     }
     return *this;
   }
-  ~com_ptr() {
+  ~ComPtr() {
     if (p_ != nullptr) p_->Release();
   }
 

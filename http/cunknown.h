@@ -16,10 +16,10 @@
 #include <cstdint>
 
 template <class I>
-struct interface_id;  // interface_id<I>::text(): the id of I in its text form
+struct InterfaceId;  // InterfaceId<I>::text(): the id of I in its text form
 
 template <>
-struct interface_id<mevIHttpClientEvent> {
+struct InterfaceId<mevIHttpClientEvent> {
   static const char* text() { return mevhttp::kClientEventId; }
 };
 
@@ -29,7 +29,7 @@ class CUnknown : public I {
   mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID& iid, void** out) override {
     static const mevGUID unknown_id = mevhttp::guid(mevhttp::kUnknownId);
     static const mevGUID container_id = mevhttp::guid(mevhttp::kEventContainerId);
-    static const mevGUID own_id = mevhttp::guid(interface_id<I>::text());
+    static const mevGUID own_id = mevhttp::guid(InterfaceId<I>::text());
     if (out == nullptr) return mevE_POINTER;
     if (iid == unknown_id || iid == own_id) {
       AddRef();

@@ -1,7 +1,7 @@
-// The exported functions that start, resend and cancel requests.
+// The exported functions that start, resend and cancel requests: they build sessions and hand
+// them to the life cycle of http_session_mgr.h.
 #include <tidepump/tidepump.h>
 
-#include <cstring>
 #include <memory>
 
 #include "http/http_session_mgr.h"
@@ -30,7 +30,8 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
     return nullptr;
   }
   if (get_http_method_name(method) == nullptr) {
-    MEV_LOG_AS(mevhelp::kLogError, "invoke2") << "http, invalid method: " << static_cast<int>(method);
+    MEV_LOG_AS(mevhelp::kLogError, "invoke2")
+        << "http, invalid method: " << static_cast<int>(method);
     return nullptr;
   }
   auto s = std::make_shared<session_context>();
@@ -40,8 +41,8 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
   s->headers_ = (headers != nullptr && headers[0] != '\0') ? headers : kDefaultHeaders;
   s->method_ = method;
   s->url_ = url;
-  s->set_post_data(post_data, static_cast<std::uint32_t>(post_size));
-  s->state_ = 2;
+  s->post_data_.assign(post_data, static_cast<std::uint32_t>(post_size));
+  s->state_ = SessionState::kStarted;
   s->set_connect_timeout_ = set_connect_timeout;
   if (s->build_only_) return nullptr;  // nobody can reach it: it is destroyed here
 
@@ -51,7 +52,8 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
   }
   if (tidepump::thread_id() == main) return start_session(s);
 
-  MEV_LOG_AS(mevhelp::kLogInfo, "invoke2") << "http, invoke2() from other thread. deliver to main thread";
+  MEV_LOG_AS(mevhelp::kLogInfo, "invoke2")
+      << "http, invoke2() from other thread. deliver to main thread";
   session_context* result = s.get();
   // The queued callable holds the session until the main thread has sent it; if the main
   // loop is gone the callable, and with it the session, is destroyed at once.
@@ -63,17 +65,18 @@ session_context* invoke2(const char* url, const char* headers, const void* post_
 }
 
 bool reinvoke(session_context* p) {
-  std::shared_ptr<session_context> s = get_http_session_mgr().find(p);
+  std::shared_ptr<session_context> s = get_http_session_mgr().lookup(p);
   if (!s) {
     MEV_LOG_AS(mevhelp::kLogError, "reinvoke") << "http, reinvoke, invalid session!! ";
     return false;
   }
-  s->state_ = 0;
+  s->state_ = SessionState::kNew;
   s->_invoke(true);
   return true;
 }
 
 bool cancel_http_request(session_context* s) {
-  MEV_LOG_AS(mevhelp::kLogDebug, "cancel_http_request") << "cancel request:" << static_cast<void*>(s);
+  MEV_LOG_AS(mevhelp::kLogDebug, "cancel_http_request")
+      << "cancel request:" << static_cast<void*>(s);
   return get_http_session_mgr().remove(s);
 }

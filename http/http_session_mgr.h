@@ -1,5 +1,10 @@
-// http_session_mgr: the process's registry of live HTTP sessions and the event sink through
-// which the HTTP component delivers their answers.
+// http_session_mgr: the process's registry of live HTTP sessions, the event sink through
+// which the HTTP component delivers their answers, and the session life cycle built on both.
+//
+// A session goes: start_session (or reinvoke) -> session_context::_invoke, which sends it and,
+// on the first send, registers it -> OnReceive, which finds it by its request handle and
+// stores the answer -> session_context::on_request_complete, which runs the caller's callback
+// and, with auto-delete, removes the session.
 //
 // The registry shares ownership of each session it holds. remove() takes a session out at
 // once, so every later lookup finds nothing; the session itself is destroyed when the last
@@ -11,9 +16,17 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "http/cunknown.h"
 #include "http/session_context.h"
+
+// The values of http_session_mgr::state().
+enum class ManagerState : std::uint32_t {
+  kNew = 0,       // before init
+  kInited = 1,    // the main thread's loop is hooked
+  kUninited = 2,  // the main thread was asked to unhook its loop
+};
 
 class http_session_mgr final : public CUnknown<mevIHttpClientEvent> {
  public:
@@ -43,36 +56,46 @@ class http_session_mgr final : public CUnknown<mevIHttpClientEvent> {
   // Forgets every registration.
   void clear();
   bool is_session_valid(session_context* p);
-  // The registered session, held for the caller, or null.
-  std::shared_ptr<session_context> find(session_context* p);
+  // The registered session `p`, held for the caller so that it outlives a remove() meanwhile,
+  // or null.
+  std::shared_ptr<session_context> lookup(session_context* p);
   // The first registered session (by pointer order) whose request is `handle`, or null.
   std::shared_ptr<session_context> find_by_handle(std::uintptr_t handle);
 
-  // Held while a session is sent and registered, so that an answer cannot overtake the
+  // Runs `send`, which starts a request and registers its session, while answers wait:
+  // OnReceive matches no answer before `send` has returned, so an answer cannot overtake the
   // registration of its own session.
-  std::mutex& send_gate() { return send_gate_; }
+  template <class Send>
+  decltype(auto) hold_answers_while(Send&& send) {
+    std::lock_guard gate(answer_gate_);
+    return std::forward<Send>(send)();
+  }
 
   std::uint32_t mainthread() const { return mainthread_; }
-  std::uint32_t state() const { return state_; }
+  ManagerState state() const { return state_; }
 
   mevHRESULT MEVHTTP_CALL OnReceive(mevHANDLE handle, std::uint32_t error, mevIHttpBody* body,
                                     std::uint32_t code) override;
   mevHRESULT MEVHTTP_CALL OnEvent(mevHANDLE, std::uint32_t, std::uint32_t, std::uint32_t,
                                   void*) override {
-    return 0;
+    return mevS_OK;
   }
   mevIUnknown* GetOuter() override { return nullptr; }
 
  private:
-  std::uint32_t state_ = 0;
+  ManagerState state_ = ManagerState::kNew;
   _lock lock_;
   std::map<session_context*, std::shared_ptr<session_context>> sessions_;
   std::uint32_t cookie_ = 0;
   std::uint32_t mainthread_ = 0;
-  std::mutex send_gate_;
+  std::mutex answer_gate_;
 };
 
 // The one manager, made on first use and destroyed when the library is unloaded.
 http_session_mgr& get_http_session_mgr();
+
+// Sends a new session; on failure it is dropped (and destroyed unless someone else holds it).
+// Returns the session or null.
+session_context* start_session(const std::shared_ptr<session_context>& s);
 
 #endif  // MEVHELP_HTTP_HTTP_SESSION_MGR_H_

@@ -39,7 +39,7 @@ TEST_F(SessionTest, ManagerAnswersItsQueries) {
 TEST_F(SessionTest, InitHooksTheFirstThreadOnce) {
   session_context* s = post("q");
   http_session_mgr& mgr = get_http_session_mgr();
-  EXPECT_EQ(mgr.state(), 1u);
+  EXPECT_EQ(mgr.state(), ManagerState::kInited);
   EXPECT_NE(mgr.mainthread(), 0u);
   log().reset();
   mgr.init();

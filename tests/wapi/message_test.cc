@@ -5,7 +5,8 @@
 
 #include <ostream>
 
-#include "wapi/wapi_fields.h"
+#include "wapi/documents.h"
+#include "wapi/fields.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ class MessageDocuments : public testing::TestWithParam<DocumentCase> {};
 
 TEST_P(MessageDocuments, FillTheStatusFields) {
   CXMLWapiMessage m;
-  ASSERT_TRUE(m.Parse(wapi_test::document(GetParam().file))) << m.ErrorMessage();
-  const Fields got = wapi_test::fields_of(m);
+  ASSERT_TRUE(m.Parse(wapi_test::read_document(std::string("wapi/") + GetParam().file)))
+      << m.ErrorMessage();
+  const Fields got = wapi_test::dump(m);
   EXPECT_EQ(got, wapi_test::expect(got, GetParam().filled));
 }
 
@@ -48,11 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
             {{"result", "failure"}, {"exceptionID", "500000"}, {"cascadingExceptionID", "123"}}},
         DocumentCase{"site_marker.xml",
                      {{"result", "failure"}, {"siteException", "https://site.example.com/meet"}}},
+        // One message with both markers: each value ends where the other marker begins.
         DocumentCase{"both_markers_one_message.xml",
                      {{"result", "failure"},
-                      {"exceptionID", "42; siteUrl = https://s.example.com"},
-                      {"cascadingExceptionID", "42; siteUrl = https://s.example.com"},
+                      {"exceptionID", "42"},
+                      {"cascadingExceptionID", "42"},
                       {"siteException", "https://s.example.com"}}},
+        DocumentCase{"both_markers_site_first.xml",
+                     {{"result", "failure"},
+                      {"exceptionID", "42"},
+                      {"cascadingExceptionID", "42"},
+                      {"siteException", "https://s.example.com"}}},
+        DocumentCase{"both_markers_blank_between.xml",
+                     {{"result", "failure"},
+                      {"exceptionID", "5"},
+                      {"cascadingExceptionID", "5"},
+                      {"siteException", "http://s"}}},
+        // A marker with nothing before the next one sets nothing: a later message decides.
+        DocumentCase{"marker_value_empty.xml",
+                     {{"result", "failure"},
+                      {"exceptionID", "9"},
+                      {"cascadingExceptionID", "9"},
+                      {"siteException", "http://s"}}},
         // The value is what follows the marker, wherever the marker stands.
         DocumentCase{"marker_not_at_start.xml",
                      {{"result", "failure"},
@@ -91,11 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsSuccess,
 
 TEST(ClearErrorString, EmptiesTheStatusTextsAndKeepsTheMarkers) {
   CXMLWapiMessage m;
-  ASSERT_TRUE(m.Parse(wapi_test::document("cascading_before_response_ends.xml")));
+  ASSERT_TRUE(m.Parse(wapi_test::read_document("wapi/cascading_before_response_ends.xml")));
   m.result = "success";
   m.message = "left over";
   m.ClearErrorString();
-  const Fields got = wapi_test::fields_of(m);
+  const Fields got = wapi_test::dump(m);
   EXPECT_EQ(got, wapi_test::expect(got, {{"cascadingExceptionID", "123"}}));
   EXPECT_EQ(m.IsSuccess(), 0);
 }
@@ -119,7 +138,7 @@ TEST(Subclass, SeesTheReplacedExceptionIdInItsOwnHandler) {
     }
     TX::CStringT seen;
   } d;
-  ASSERT_TRUE(d.Parse(wapi_test::document("cascading_before_response_ends.xml")));
+  ASSERT_TRUE(d.Parse(wapi_test::read_document("wapi/cascading_before_response_ends.xml")));
   EXPECT_EQ(d.seen, "123");
 }
 

@@ -1,11 +1,6 @@
 #include "tools/mevhelp/cli.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 namespace mevhelp_tool {
 
@@ -52,42 +47,16 @@ std::string Args::take_operand() {
   return args_[next_++];
 }
 
-std::string input_name(const std::string& file) {
-  return file.empty() || file == "-" ? "standard input" : file;
-}
-
-void check_readable(const std::string& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    throw InputError("cannot read " + file + ": it is a folder");
-  }
-  if (!std::ifstream(file, std::ios::binary)) throw InputError("cannot open " + file);
-}
-
-std::string read_input(const std::string& file) {
-  if (file.empty() || file == "-") {
-    std::ostringstream content;
-    content << std::cin.rdbuf();
-    if (std::cin.bad()) throw InputError("cannot read standard input");
-    return content.str();
-  }
-  check_readable(file);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError("cannot open " + file);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw InputError("cannot read " + file);
-  return content;
-}
-
 void print_json(const nlohmann::ordered_json& value) {
   std::cout << value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
 }
 
 void print_error(std::string_view message) { std::cerr << "mevhelp: " << message << '\n'; }
 
-bool read_flag_and_operand(Args& args, const std::string& flag, const char* help,
-                           const std::string& operand_name, bool& flag_set, std::string& operand) {
-  int operands = 0;
+bool read_command_line(Args& args, const char* help,
+                       const std::function<bool(const std::string& option)>& on_option,
+                       std::initializer_list<Operand> operands) {
+  auto next = operands.begin();
   while (!args.done()) {
     if (args.at_option()) {
       const std::string option = args.take_option();
@@ -97,17 +66,28 @@ bool read_flag_and_operand(Args& args, const std::string& flag, const char* help
         std::cout << help;
         return false;
       }
-      if (option != flag) args.fail("unknown option " + option);
-      args.no_value(option);
-      flag_set = true;
+      if (!on_option(option)) args.fail("unknown option " + option);
       continue;
     }
-    const std::string next = args.take_operand();
-    if (operands++ > 0) args.fail("unexpected argument " + next);
-    operand = next;
+    const std::string operand = args.take_operand();
+    if (next == operands.end()) args.fail("unexpected argument " + operand);
+    *(next++)->value = operand;
   }
-  if (operands == 0) args.fail(operand_name + " is missing");
+  for (; next != operands.end(); ++next) {
+    if (next->required) args.fail(std::string(next->name) + " is missing");
+  }
   return true;
+}
+
+bool read_flag_and_operand(Args& args, const std::string& flag, const char* help,
+                           const std::string& operand_name, bool& flag_set, std::string& operand) {
+  const auto on_option = [&](const std::string& option) {
+    if (option != flag) return false;
+    args.no_value(option);
+    flag_set = true;
+    return true;
+  };
+  return read_command_line(args, help, on_option, {{operand_name.c_str(), &operand, true}});
 }
 
 }  // namespace mevhelp_tool

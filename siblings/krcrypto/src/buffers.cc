@@ -1,8 +1,9 @@
 #include "buffers.h"
 
+#include <krcrypto/free_observer.h>
 #include <krcrypto/krcrypto.h>
-#include <openssl/crypto.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -16,25 +17,11 @@ struct alignas(std::max_align_t) Header {
   std::size_t size;
 };
 
+// Read on every release; set only by tests.
+std::atomic<KrFreeObserver> free_observer{nullptr};
+std::atomic<void*> free_observer_context{nullptr};
+
 }  // namespace
-
-SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept {
-  if (this != &other) {
-    if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
-    bytes_ = std::move(other.bytes_);
-  }
-  return *this;
-}
-
-SecureBytes::~SecureBytes() {
-  if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
-}
-
-void SecureBytes::shrink(std::size_t n) {
-  if (n >= bytes_.size()) return;
-  OPENSSL_cleanse(bytes_.data() + n, bytes_.size() - n);
-  bytes_.resize(n);
-}
 
 unsigned char* allocate_out(std::size_t n) {
   if (n > std::numeric_limits<std::size_t>::max() - sizeof(Header) - 1) return nullptr;
@@ -51,7 +38,11 @@ unsigned char* allocate_out(std::size_t n) {
 void release_out(void* p) {
   if (p == nullptr) return;
   unsigned char* raw = static_cast<unsigned char*>(p) - sizeof(Header);
-  OPENSSL_cleanse(raw, reinterpret_cast<Header*>(raw)->size);
+  const std::size_t size = reinterpret_cast<Header*>(raw)->size;
+  secure_wipe(raw, size);
+  if (const KrFreeObserver observer = free_observer.load(std::memory_order_acquire)) {
+    observer(raw, size, free_observer_context.load(std::memory_order_relaxed));
+  }
   std::free(raw);
 }
 
@@ -78,6 +69,26 @@ int hand_out_text(std::string_view text, char** out, int* out_length) {
                   reinterpret_cast<unsigned char**>(out), out_length);
 }
 
+int hand_out_pair(std::string_view first, const SecureBytes& second, char** first_out,
+                  char** second_out) {
+  char* a = nullptr;
+  char* b = nullptr;
+  if (first_out != nullptr && hand_out_text(first, &a, nullptr) != kKrOk) return kKrInternal;
+  if (second_out != nullptr &&
+      hand_out(second, reinterpret_cast<unsigned char**>(&b), nullptr) != kKrOk) {
+    release_out(a);
+    return kKrInternal;
+  }
+  if (first_out != nullptr) *first_out = a;
+  if (second_out != nullptr) *second_out = b;
+  return kKrOk;
+}
+
 }  // namespace krcrypto
 
 void Free(void* buffer) { krcrypto::release_out(buffer); }
+
+void SetFreeObserver(KrFreeObserver observer, void* context) {
+  krcrypto::free_observer_context.store(context, std::memory_order_relaxed);
+  krcrypto::free_observer.store(observer, std::memory_order_release);
+}

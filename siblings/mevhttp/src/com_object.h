@@ -2,10 +2,11 @@
 #ifndef MEVHTTP_SRC_COM_OBJECT_H_
 #define MEVHTTP_SRC_COM_OBJECT_H_
 
+#include <mevhttp/mevhttp.h>
+
 #include <atomic>
 #include <cstdint>
-
-#include <mevhttp/mevhttp.h>
+#include <memory>
 
 namespace mevhttp::detail {
 
@@ -54,6 +55,14 @@ class LastingObject : public Iface {
  private:
   std::atomic<std::uint32_t> refs_{1};
 };
+
+struct ReleaseRef {
+  void operator()(mevIUnknown* object) const { object->Release(); }
+};
+
+// Holds one reference to an object of the component and gives it back when it lets go.
+template <class Iface>
+using Ref = std::unique_ptr<Iface, ReleaseRef>;
 
 }  // namespace mevhttp::detail
 

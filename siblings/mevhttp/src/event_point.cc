@@ -1,5 +1,6 @@
 #include "event_point.h"
 
+#include <utility>
 #include <vector>
 
 namespace mevhttp::detail {
@@ -29,10 +30,6 @@ mevHRESULT EventContainer::FindEventPoint(const mevGUID& iid, mevIEventPoint** o
   point_.AddRef();
   *out = &point_;
   return mevS_OK;
-}
-
-EventPoint::~EventPoint() {
-  for (auto& [cookie, sink] : sinks_) sink->Release();
 }
 
 mevHRESULT EventPoint::QueryInterface(const mevGUID& iid, void** out) {
@@ -68,7 +65,7 @@ mevHRESULT EventPoint::Subscribe(mevIUnknown* sink, std::uint32_t* cookie) {
   }
   std::lock_guard lock(mutex_);
   *cookie = next_cookie_++;
-  sinks_.emplace(*cookie, static_cast<mevIHttpClientEvent*>(events));
+  sinks_.emplace(*cookie, Ref<mevIHttpClientEvent>(static_cast<mevIHttpClientEvent*>(events)));
   return mevS_OK;
 }
 
@@ -78,32 +75,31 @@ mevHRESULT EventPoint::EnumSubscriptions(void** out) {
 }
 
 mevHRESULT EventPoint::Unsubscribe(std::uint32_t cookie) {
-  mevIHttpClientEvent* sink = nullptr;
+  Ref<mevIHttpClientEvent> sink;  // given back outside the lock
   {
     std::lock_guard lock(mutex_);
     auto it = sinks_.find(cookie);
     if (it == sinks_.end()) return mevE_NOCONNECTION;
-    sink = it->second;
+    sink = std::move(it->second);
     sinks_.erase(it);
   }
-  sink->Release();
   return mevS_OK;
 }
 
 void EventPoint::deliver(mevHANDLE handle, std::uint32_t error, mevIHttpBody* body,
                          std::uint32_t status) {
-  std::vector<mevIHttpClientEvent*> now;
+  std::vector<Ref<mevIHttpClientEvent>> now;
   {
     std::lock_guard lock(mutex_);
     now.reserve(sinks_.size());
     for (auto& [cookie, sink] : sinks_) {
       sink->AddRef();
-      now.push_back(sink);
+      now.emplace_back(sink.get());
     }
   }
-  for (mevIHttpClientEvent* sink : now) {
+  for (Ref<mevIHttpClientEvent>& sink : now) {
     sink->OnReceive(handle, error, body, status);
-    sink->Release();
+    sink.reset();
   }
 }
 

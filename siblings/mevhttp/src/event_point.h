@@ -26,7 +26,6 @@ class EventContainer final : public LastingObject<mevIEventContainer> {
 class EventPoint final : public LastingObject<mevIEventPoint> {
  public:
   EventPoint() : container_(*this) {}
-  ~EventPoint() override;
 
   mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID& iid, void** out) override;
   mevHRESULT MEVHTTP_CALL GetEventInterface(mevGUID* iid) override;
@@ -44,7 +43,7 @@ class EventPoint final : public LastingObject<mevIEventPoint> {
   EventContainer container_;
   std::mutex mutex_;
   std::uint32_t next_cookie_ = 1;
-  std::map<std::uint32_t, mevIHttpClientEvent*> sinks_;  // each holds one reference
+  std::map<std::uint32_t, Ref<mevIHttpClientEvent>> sinks_;
 };
 
 }  // namespace mevhttp::detail

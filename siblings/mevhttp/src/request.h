@@ -9,9 +9,7 @@
 #include <vector>
 
 #include "body.h"
-
-typedef void CURL;
-struct curl_slist;
+#include "curl_handles.h"
 
 namespace mevhttp::detail {
 
@@ -34,9 +32,10 @@ struct Request {
   bool timeout_changed = false;
   bool finishing = false;  // its OnReceive is being raised
 
-  // The worker's alone.
-  CURL* easy = nullptr;
-  curl_slist* headers = nullptr;
+  // The worker's alone. While `easy` is in the worker's multi handle the request must not be
+  // destroyed; `headers` is declared first so that it outlives the transfer that reads it.
+  HeaderList headers;
+  EasyHandle easy;
   std::string received;
   bool over_limit = false;
 };

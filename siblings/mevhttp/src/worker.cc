@@ -18,6 +18,13 @@ std::size_t on_write(char* data, std::size_t size, std::size_t count, void* cont
   return bytes;
 }
 
+// Appends a line to the list; the list stays as it was when memory is short.
+void append_header(HeaderList& list, const char* line) {
+  // libcurl gives back the list's own head, or a new list when there was none.
+  curl_slist* head = curl_slist_append(list.get(), line);
+  if (head != nullptr && !list) list.reset(head);
+}
+
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
@@ -27,12 +34,11 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Worker::Worker(EventPoint& events) : events_(events) {
-  multi_ = curl_multi_init();
+Worker::Worker(EventPoint& events) : events_(events), multi_(curl_multi_init()) {
   // Many requests at once share a bounded set of connections instead of opening one each;
   // the rest wait inside libcurl for a free connection.
-  curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
-  curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
+  curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
+  curl_multi_setopt(multi_.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
   thread_ = std::thread(&Worker::run, this);
   events_thread_ = std::thread(&Worker::deliver_events, this);
 }
@@ -42,21 +48,15 @@ Worker::~Worker() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  curl_multi_wakeup(multi_);
+  curl_multi_wakeup(multi_.get());
   delivery_ready_.notify_all();
   thread_.join();
   events_thread_.join();
-  for (Delivery& d : deliveries_) {
-    if (d.body != nullptr) d.body->Release();
-  }
+  // The transfers still under way leave the multi handle; the members' owners then give back
+  // every handle, the multi handle last.
   for (auto& [handle, r] : requests_) {
-    if (r->easy != nullptr) curl_multi_remove_handle(multi_, r->easy);
-    if (r->easy != nullptr) curl_easy_cleanup(r->easy);
-    curl_slist_free_all(r->headers);
+    if (r->easy) curl_multi_remove_handle(multi_.get(), r->easy.get());
   }
-  requests_.clear();
-  for (CURL* e : spare_easy_) curl_easy_cleanup(e);
-  curl_multi_cleanup(multi_);
 }
 
 mevHANDLE Worker::start(std::unique_ptr<Request> request) {
@@ -71,7 +71,7 @@ mevHANDLE Worker::start(std::unique_ptr<Request> request) {
     wake = !wake_pending_;
     wake_pending_ = true;
   }
-  if (wake) curl_multi_wakeup(multi_);
+  if (wake) curl_multi_wakeup(multi_.get());
   return handle;
 }
 
@@ -86,7 +86,7 @@ bool Worker::set_connect_timeout(mevHANDLE handle, std::uint32_t value) {
       changed_.push_back(it->second.get());
     }
   }
-  curl_multi_wakeup(multi_);
+  curl_multi_wakeup(multi_.get());
   return true;
 }
 
@@ -110,7 +110,7 @@ bool Worker::close(mevHANDLE handle) {
     if (it == requests_.end() || it->second->finishing) return false;
     closing_.push_back(handle);
   }
-  curl_multi_wakeup(multi_);
+  curl_multi_wakeup(multi_.get());
   return true;
 }
 
@@ -126,7 +126,7 @@ void Worker::run() {
       // handles are touched by this thread alone.
       for (Request* r : changed_) {
         r->timeout_changed = false;
-        if (r->easy != nullptr) apply_timeout(*r, r->connect_timeout);
+        if (r->easy) apply_timeout(*r, r->connect_timeout);
       }
       changed_.clear();
       for (mevHANDLE h : closing_) {
@@ -138,37 +138,36 @@ void Worker::run() {
     for (Request* r : incoming) begin(*r);
     incoming.clear();
     for (Request* r : closing) {
-      if (r->easy != nullptr) finish(*r, CURLE_ABORTED_BY_CALLBACK);
+      if (r->easy) finish(*r, CURLE_ABORTED_BY_CALLBACK);
     }
     closing.clear();
 
     int active = 0;
-    curl_multi_perform(multi_, &active);
+    curl_multi_perform(multi_.get(), &active);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &left)) {
       if (msg->msg != CURLMSG_DONE) continue;
       void* context = nullptr;
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &context);
       const unsigned error = msg->data.result;
       finish(*static_cast<Request*>(context), error);
     }
-    curl_multi_poll(multi_, nullptr, 0, active > 0 ? 100 : 1000, nullptr);
+    curl_multi_poll(multi_.get(), nullptr, 0, active > 0 ? 100 : 1000, nullptr);
   }
 }
 
 void Worker::begin(Request& r) {
-  CURL* e = nullptr;
   if (!spare_easy_.empty()) {
-    e = spare_easy_.back();
+    r.easy = std::move(spare_easy_.back());
     spare_easy_.pop_back();
   } else {
-    e = curl_easy_init();
+    r.easy.reset(curl_easy_init());
   }
-  if (e == nullptr) {
+  if (!r.easy) {
     finish(r, CURLE_OUT_OF_MEMORY);
     return;
   }
-  r.easy = e;
+  CURL* e = r.easy.get();
   curl_easy_setopt(e, CURLOPT_PRIVATE, &r);
   curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -180,14 +179,14 @@ void Worker::begin(Request& r) {
 
   bool has_expect = false;
   for (const std::string& line : r.header_lines) {
-    r.headers = curl_slist_append(r.headers, line.c_str());
+    append_header(r.headers, line.c_str());
     if (line.size() >= 7 && equals_ignoring_case(std::string_view(line).substr(0, 7), "expect:")) {
       has_expect = true;
     }
   }
   // No "100 Continue" round trip before a body: the servers answer at once.
-  if (!has_expect) r.headers = curl_slist_append(r.headers, "Expect:");
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers);
+  if (!has_expect) append_header(r.headers, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, r.headers.get());
 
   if (r.method == "HEAD") {
     curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
@@ -204,47 +203,44 @@ void Worker::begin(Request& r) {
     std::lock_guard lock(mutex_);
     if (r.connect_timeout != 0) apply_timeout(r, r.connect_timeout);
   }
-  if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
-    r.easy = nullptr;  // not added: give it back as it is
-    curl_easy_reset(e);
-    spare_easy_.push_back(e);
+  if (curl_multi_add_handle(multi_.get(), e) != CURLM_OK) {
+    curl_easy_reset(e);  // not added: back to the spares as it is
+    spare_easy_.push_back(std::move(r.easy));
     finish(r, CURLE_FAILED_INIT);
   }
 }
 
 void Worker::apply_timeout(Request& r, std::uint32_t value) {
   const long long ms = static_cast<long long>(value) * r.timeout_unit.count();
-  curl_easy_setopt(r.easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ms));
+  curl_easy_setopt(r.easy.get(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(ms));
   // A connection that then brings nothing for as long counts as stalled.
-  curl_easy_setopt(r.easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(r.easy, CURLOPT_LOW_SPEED_TIME,
+  curl_easy_setopt(r.easy.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(r.easy.get(), CURLOPT_LOW_SPEED_TIME,
                    static_cast<long>(std::max(1LL, (ms + 999) / 1000)));
 }
 
 void Worker::release_easy(Request& r) {
-  if (r.easy != nullptr) {
-    curl_multi_remove_handle(multi_, r.easy);
-    curl_easy_reset(r.easy);
-    spare_easy_.push_back(r.easy);
-    r.easy = nullptr;
+  if (r.easy) {
+    curl_multi_remove_handle(multi_.get(), r.easy.get());
+    curl_easy_reset(r.easy.get());
+    spare_easy_.push_back(std::move(r.easy));
   }
-  curl_slist_free_all(r.headers);
-  r.headers = nullptr;
+  r.headers.reset();
 }
 
 void Worker::finish(Request& r, unsigned error) {
   long status = 0;
-  if (r.easy != nullptr) curl_easy_getinfo(r.easy, CURLINFO_RESPONSE_CODE, &status);
+  if (r.easy) curl_easy_getinfo(r.easy.get(), CURLINFO_RESPONSE_CODE, &status);
   release_easy(r);
-  Body* body = nullptr;
-  if (error == CURLE_OK && !r.received.empty()) body = new Body(std::move(r.received));
+  Ref<Body> body;
+  if (error == CURLE_OK && !r.received.empty()) body.reset(new Body(std::move(r.received)));
   bool wake;
   {
     std::lock_guard lock(mutex_);
     r.finishing = true;
     std::erase(changed_, &r);
     wake = deliveries_.empty();  // else the event thread is awake or about to look
-    deliveries_.push_back({&r, error, body, static_cast<std::uint32_t>(status)});
+    deliveries_.push_back({&r, error, std::move(body), static_cast<std::uint32_t>(status)});
   }
   if (wake) delivery_ready_.notify_one();
 }
@@ -258,9 +254,9 @@ void Worker::deliver_events() {
     if (stop_) return;
     now.swap(deliveries_);
     lock.unlock();
-    for (const Delivery& d : now) {
-      events_.deliver(d.request->handle, d.error, d.body, d.status);
-      if (d.body != nullptr) d.body->Release();
+    for (Delivery& d : now) {
+      events_.deliver(d.request->handle, d.error, d.body.get(), d.status);
+      d.body.reset();
     }
     lock.lock();
     for (const Delivery& d : now) {

@@ -11,10 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "curl_handles.h"
 #include "event_point.h"
 #include "request.h"
-
-typedef void CURLM;
 
 namespace mevhttp::detail {
 
@@ -35,8 +34,6 @@ class Worker {
 
  private:
   void run();
-  void take_work(std::vector<Request*>& incoming, std::vector<Request*>& changed,
-                 std::vector<Request*>& closing);
   void begin(Request& r);
   void apply_timeout(Request& r, std::uint32_t value);
   void finish(Request& r, unsigned error);
@@ -46,13 +43,13 @@ class Worker {
   struct Delivery {
     Request* request;
     std::uint32_t error;
-    Body* body;  // one reference, or null
+    Ref<Body> body;  // null when nothing was received
     std::uint32_t status;
   };
 
   EventPoint& events_;
-  CURLM* multi_ = nullptr;
-  std::vector<CURL*> spare_easy_;  // reset handles kept for reuse (the worker's alone)
+  MultiHandle multi_;                   // before every easy handle: it must outlive them
+  std::vector<EasyHandle> spare_easy_;  // reset handles kept for reuse (the worker's alone)
 
   std::mutex mutex_;
   bool stop_ = false;
