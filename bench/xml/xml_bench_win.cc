@@ -2,8 +2,8 @@
 // loop over the reader), on the same 20 MB listing, in alternating rounds. Goal: the reader
 // keeps at least 0.8 of XmlLite's speed. Run it pinned to two cores under Wine.
 #include "xml/listing_handler.h"
-#include "xml/user_listing.h"
 #include "xml/raw_xmllite.h"
+#include "xml/user_listing.h"
 
 int main() {
   return bench_xml::compare_with_xmllite(

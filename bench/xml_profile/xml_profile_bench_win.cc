@@ -2,8 +2,8 @@
 // same 20 MB listing, in alternating rounds. Goal: at least 0.6 of XmlLite's speed. Run it
 // pinned to two cores under Wine.
 #include "mevhelp/wapi/user_profile.h"
-#include "xml/user_listing.h"
 #include "xml/raw_xmllite.h"
+#include "xml/user_listing.h"
 
 int main() {
   return bench_xml::compare_with_xmllite("CUserMinProfileResp, 20 MB listing, vs XmlLite", 0.6, [] {

@@ -85,6 +85,7 @@ void EventRun::grow(std::string& text, std::size_t more) {
 
 bool EventRun::raise(detail::Event event, std::uint32_t node) {
   // Read the node afresh each time: an event may register paths and grow the trie.
+  // NOLINTNEXTLINE(modernize-loop-convert): a range would hold a reference the trie may move
   for (std::size_t i = 0; i < trie_.node(node).list_ids.size(); ++i) {
     if (!port_.raise(port_, event, trie_.node(node).list_ids[i])) {
       stop_ = Stop::kEvent;

@@ -23,7 +23,7 @@ namespace XMLEV {
 
 class Slices {
  public:
-  static constexpr std::size_t kSliceBytes = 64 * 1024;
+  static constexpr std::size_t kSliceBytes = std::size_t{64} * 1024;
 
   // How the document's characters are stored, as its first bytes tell.
   enum class Family { kBytes, kUtf16Le, kUtf16Be };

@@ -49,7 +49,7 @@ struct Callbacks {
   }
 
   EventRun& run;
-  XML_Parser parser;
+  XML_Parser parser = nullptr;
   bool text_on = false;
 };
 

@@ -72,7 +72,7 @@ std::uint8_t MarkupGuard::plain_bytes(State state) {
 }
 
 MarkupGuard::MarkupGuard(int first_line_extra)
-    : state_(State::kProlog), sources_(1), first_line_extra_(first_line_extra) {}
+    : sources_(1), first_line_extra_(first_line_extra), state_(State::kProlog) {}
 
 bool MarkupGuard::feed(std::string_view piece, std::string& out) {
   if (failed_) return false;

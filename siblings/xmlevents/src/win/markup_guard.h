@@ -170,35 +170,22 @@ class MarkupGuard {
   Step fail(const char* message, TextPosition at);
   Step fail(const char* message) { return fail(message, here()); }
 
-  State state_;
+  // (Members in order of size, so that the guard carries no padding.)
   std::vector<Source> sources_;
   ReadFailure failure_;
-  bool failed_ = false;
 
   // Position of the document's next byte: bytes before the current piece, the line, and
   // where it began (continuation bytes of UTF-8 take no column).
   std::uint64_t offset_ = 0;
-  int line_ = 1;
   std::uint64_t line_start_ = 0;
   std::uint64_t continuations_ = 0;
   std::uint64_t last_cr_ = UINT64_MAX;
-  int first_line_extra_;
-  TextPosition entity_at_;  // the outermost reference while an entity's text is read
 
   // What is being read.
-  TextPosition token_at_;          // where the markup or reference being read began
-  std::size_t token_out_ = kHeld;  // the output's size before it, when it began in this piece
-  TextPosition name_at_;           // where the name being read began
-  TextPosition reference_at_;
   std::string name_;
-  std::string reference_;  // the text of a character reference, "#" or "#x" and digits
-  char32_t reference_value_ = 0;
-  Context reference_context_ = Context::kContent;
-  char quote_ = 0;
-  std::size_t quote_source_ = 0;  // the source whose quote ends the attribute value
-  int matched_ = 0;               // characters matched of "CDATA[" or "DOCTYPE"
-  bool root_seen_ = false;
-  Junk junk_ = Junk::kName;
+  std::string reference_;          // the text of a character reference, "#" or "#x" and digits
+  std::size_t token_out_ = kHeld;  // the output's size before it, when it began in this piece
+  std::size_t quote_source_ = 0;   // the source whose quote ends the attribute value
 
   // Open elements: their names one after another.
   std::string open_names_;
@@ -212,11 +199,26 @@ class MarkupGuard {
 
   // The document type declaration while it is read, and what it declared.
   std::string doctype_;
-  DoctypeEnd doctype_end_;
-  bool doctype_seen_ = false;
   EntityTable entities_;
   std::uint64_t direct_bytes_ = 0;
   std::uint64_t entity_bytes_ = 0;
+
+  TextPosition entity_at_;     // the outermost reference while an entity's text is read
+  TextPosition token_at_;      // where the markup or reference being read began
+  TextPosition name_at_;       // where the name being read began
+  TextPosition reference_at_;  // where the reference being read began
+  int line_ = 1;
+  int first_line_extra_;
+  int matched_ = 0;  // characters matched of "CDATA["
+  char32_t reference_value_ = 0;
+  DoctypeEnd doctype_end_;
+  State state_;
+  Context reference_context_ = Context::kContent;
+  Junk junk_ = Junk::kName;
+  char quote_ = 0;
+  bool failed_ = false;
+  bool root_seen_ = false;
+  bool doctype_seen_ = false;
 };
 
 }  // namespace XMLEV
