@@ -1,18 +1,19 @@
 #include <dlfcn.h>
 #include <errno.h>
-#include <link.h>
 #include <langinfo.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <tx/str_convert.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "port/port.h"
-#include <tx/str_convert.h>
 
 namespace mevhelp::port {
 namespace {
@@ -94,20 +95,48 @@ std::wstring time_picture_from_strftime(std::string_view format) {
     if (no_padding && c == 'I') c = 'l';
     const wchar_t* element = nullptr;
     switch (c) {
-      case 'H': element = L"HH"; break;
-      case 'k': element = L"H"; break;
-      case 'I': element = L"hh"; break;
-      case 'l': element = L"h"; break;
-      case 'M': element = L"mm"; break;
-      case 'S': element = L"ss"; break;
-      case 'p': case 'P': element = L"tt"; break;
-      case 'T': element = L"HH:mm:ss"; break;
-      case 'R': element = L"HH:mm"; break;
-      case 'r': element = L"hh:mm:ss tt"; break;
-      case '%': literal += '%'; continue;
-      case 'n': literal += '\n'; continue;
-      case 't': literal += '\t'; continue;
-      default: continue;  // zone names and the like have no place in a clock picture
+      case 'H':
+        element = L"HH";
+        break;
+      case 'k':
+        element = L"H";
+        break;
+      case 'I':
+        element = L"hh";
+        break;
+      case 'l':
+        element = L"h";
+        break;
+      case 'M':
+        element = L"mm";
+        break;
+      case 'S':
+        element = L"ss";
+        break;
+      case 'p':
+      case 'P':
+        element = L"tt";
+        break;
+      case 'T':
+        element = L"HH:mm:ss";
+        break;
+      case 'R':
+        element = L"HH:mm";
+        break;
+      case 'r':
+        element = L"hh:mm:ss tt";
+        break;
+      case '%':
+        literal += '%';
+        continue;
+      case 'n':
+        literal += '\n';
+        continue;
+      case 't':
+        literal += '\t';
+        continue;
+      default:
+        continue;  // zone names and the like have no place in a clock picture
     }
     flush();
     picture += element;
@@ -208,6 +237,11 @@ std::string roaming_app_data_folder() {
 MakeFolderResult make_folder(const std::string& path) {
   if (mkdir(path.c_str(), 0700) == 0) return MakeFolderResult::kCreated;
   return errno == EEXIST ? MakeFolderResult::kAlreadyExists : MakeFolderResult::kFailed;
+}
+
+std::string last_system_error() {
+  const int error = errno;
+  return std::generic_category().message(error) + " (errno " + std::to_string(error) + ")";
 }
 
 bool path_exists(const std::string& path) {

@@ -17,7 +17,9 @@
 #include "crypto/byte_strings.h"
 #include "crypto/fake_engine_fixture.h"
 #include "mevhelp/ciphers.h"
+#include "mevhelp/keystore.h"
 #include "mevhelp/session_keys.h"
+#include "support/temp_home.h"
 
 namespace ciphers_test {
 namespace {
@@ -139,6 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                       each("RsaEncryptSessionKeyWhoseTextIsTooLong", k1Point5GiB,
                            "RsaEncryptSessionKey", rsa_wrap)),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FakeEngineTest, SaveKeyStoreRefusesAnOversizedFileWithALine) {
+  testing_files::TempHome home;
+  EXPECT_EQ(SaveKeyStore("alice", "", "key", input_of_size(k4GiBPlus5)), 0);
+  EXPECT_EQ(kr().calls_of("SaveToFile").size(), 0u);
+  const auto lines = fakes::OrbLog::instance().lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].message, "@/pki/: SaveKeyStore cannot write " + home.cert_folder() +
+                                  "alice.crt: 4294967301 bytes are more than a store file takes");
+}
 
 TEST(EngineSizeTest, TakesEverySizeAnIntCanSayAndNothingMore) {
   struct Case {
