@@ -37,9 +37,13 @@ std::size_t decode_scalar(const char* in, std::size_t len, std::uint8_t* out, st
 std::size_t encode(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);
 std::size_t decode(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
 
-// True when the AVX2 (SSSE3) routines below may run on this processor.
+// True when the AVX2 (SSSE3) routines below may run on this processor (x86, 32- or 64-bit).
 bool avx2_available();
 bool ssse3_available();
+
+// The routines that encode() and decode() run on this processor, chosen once per process.
+enum class Path { kScalar, kSsse3, kAvx2 };
+Path chosen_path();
 
 // The vector routines; call each only when its *_available() is true. Each handles the bulk
 // of the input with vectors and the rest with the scalar routines.
