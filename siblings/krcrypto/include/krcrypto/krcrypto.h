@@ -1,7 +1,9 @@
 // krcrypto: the crypto engine and its plain functions.
 //
 // Engines (IKrCrypto) are made with CreateCrypto and released with DeleteCrypto. Every
-// buffer a krcrypto function hands out is released with Free, which wipes it first. Results
+// buffer a krcrypto function hands out is released with Free, which first wipes each buffer
+// that may hold a secret (keys, plain text, file contents); the cipher text that CryptoData
+// and AesCryptoData give when they encrypt is made to be sent and goes back as it is. Results
 // are 0 on success or one of the codes below; the codes are small positive numbers and never
 // collide with the callers' own 50001-50016 range. Nothing here logs a key or plain text.
 //
@@ -77,7 +79,8 @@ KRCRYPTO_API int SaveToFile(const unsigned char* data, int length, const char* p
 // Both file functions leave the system's error of a failure for the caller to report: errno
 // on POSIX, GetLastError on Windows (EINVAL / ERROR_INVALID_PARAMETER for a bad argument).
 
-// Wipes and releases a buffer handed out by krcrypto; null does nothing.
+// Releases a buffer handed out by krcrypto, wiping it first unless it holds cipher text;
+// null does nothing.
 KRCRYPTO_API void Free(void* buffer);
 
 // Text into and out of a secure string.
