@@ -52,32 +52,16 @@ std::string size_name(std::size_t n) {
   return n >= kMiB ? std::to_string(n / kMiB) + " MiB" : std::to_string(n / kKiB) + " KiB";
 }
 
-// A comparison counted in MB of raw bytes.
-bench::Comparison in_megabytes(const std::string& work, std::size_t bytes, double goal) {
-  bench::Comparison c;
-  c.work = work;
-  c.unit = "MB";
-  c.amount = bytes / 1e6;
-  c.goal = goal;
-  return c;
-}
-
 bench::Comparison raw_encode(const std::string& work, Buffers& b, std::function<void()> ours) {
-  bench::Comparison c = in_megabytes(work, b.data.size(), kGoal);
-  c.ours = std::move(ours);
-  c.raw = [&b] {
+  return bench::in_megabytes(work, b.data.size(), kGoal, std::move(ours), [&b] {
     bench::keep(raw_base64::encode(b.in(), b.data.size(), b.chars.data(), b.chars.size()));
-  };
-  return c;
+  });
 }
 
 bench::Comparison raw_decode(const std::string& work, Buffers& b, std::function<void()> ours) {
-  bench::Comparison c = in_megabytes(work, b.data.size(), kGoal);
-  c.ours = std::move(ours);
-  c.raw = [&b] {
+  return bench::in_megabytes(work, b.data.size(), kGoal, std::move(ours), [&b] {
     bench::keep(raw_base64::decode(b.text.data(), b.text.size(), b.bytes.data(), b.bytes.size()));
-  };
-  return c;
+  });
 }
 
 using EncodeFn = std::size_t (*)(const std::uint8_t*, std::size_t, char*, std::size_t);
@@ -148,15 +132,15 @@ int main() {
 
   // The AVX2 decoder keeps up with the AVX2 encoder (both counted in raw bytes).
   if (b64::avx2_available()) {
-    bench::Comparison c = in_megabytes("Base64 AVX2 decode against AVX2 encode, 1 MiB",
-                                       b.data.size(), kDecodeAgainstEncodeGoal);
-    c.ours = [&b] {
-      bench::keep(b64::decode_avx2(b.text.data(), b.text.size(), b.bytes.data(), b.bytes.size()));
-    };
-    c.raw = [&b] {
-      bench::keep(b64::encode_avx2(b.in(), b.data.size(), b.chars.data(), b.chars.size()));
-    };
-    bench::report(bench::compare(c));
+    bench::report(bench::compare(bench::in_megabytes(
+        "Base64 AVX2 decode against AVX2 encode, 1 MiB", b.data.size(), kDecodeAgainstEncodeGoal,
+        [&b] {
+          bench::keep(
+              b64::decode_avx2(b.text.data(), b.text.size(), b.bytes.data(), b.bytes.size()));
+        },
+        [&b] {
+          bench::keep(b64::encode_avx2(b.in(), b.data.size(), b.chars.data(), b.chars.size()));
+        })));
   }
   return 0;
 }

@@ -34,15 +34,6 @@ const std::string& data() {
 const std::string kKey(32, 'k');
 const std::string kIv(16, 'i');
 
-bench::Comparison one_mebibyte(const char* work) {
-  bench::Comparison c;
-  c.work = work;
-  c.unit = "MB";
-  c.amount = kSize / 1e6;
-  c.goal = kGoal;
-  return c;
-}
-
 // AES-256-CBC with EVP into a buffer, then EVP's Base64 of it: the same text AesCryptoData
 // gives.
 class RawCbcBase64 {
@@ -78,29 +69,29 @@ int main() {
   // AesCryptoData needs an engine; it holds no keys for this.
   if (InitCrypto(kCryptoId, "", "", "", "") != 0) return EXIT_FAILURE;
 
-  bench::Comparison aes = one_mebibyte("AesCryptoData encrypt to Base64, 1 MiB (ours vs EVP)");
   const std::string iv_text = EncodeBase64(kIv.data(), 16).str();
   std::string result;
-  aes.ours = [&] {
-    if (AesCryptoData(kCryptoId, data(), kKey, iv_text, result, 1) != 0) std::abort();
-    bench::keep(result.data());
-  };
   RawCbcBase64 raw_aes;
-  aes.raw = [&] { raw_aes(); };
-  bench::report(bench::compare(aes));
+  bench::report(bench::compare(bench::in_megabytes(
+      "AesCryptoData encrypt to Base64, 1 MiB (ours vs EVP)", kSize, kGoal,
+      [&] {
+        if (AesCryptoData(kCryptoId, data(), kKey, iv_text, result, 1) != 0) std::abort();
+        bench::keep(result.data());
+      },
+      [&] { raw_aes(); })));
 
-  bench::Comparison sha = one_mebibyte("DgstSHA256, 1 MiB (ours vs EVP_Digest)");
   std::string digest;
-  sha.ours = [&] {
-    if (DgstSHA256(data(), digest) != 0) std::abort();
-    bench::keep(digest.data());
-  };
-  sha.raw = [] {
-    unsigned char bytes[32];
-    unsigned int n = 0;
-    if (EVP_Digest(data().data(), kSize, bytes, &n, EVP_sha256(), nullptr) != 1) std::abort();
-    bench::keep(bytes);
-  };
-  bench::report(bench::compare(sha));
+  bench::report(bench::compare(bench::in_megabytes(
+      "DgstSHA256, 1 MiB (ours vs EVP_Digest)", kSize, kGoal,
+      [&] {
+        if (DgstSHA256(data(), digest) != 0) std::abort();
+        bench::keep(digest.data());
+      },
+      [] {
+        unsigned char bytes[32];
+        unsigned int n = 0;
+        if (EVP_Digest(data().data(), kSize, bytes, &n, EVP_sha256(), nullptr) != 1) std::abort();
+        bench::keep(bytes);
+      })));
   return 0;
 }

@@ -9,7 +9,9 @@
 #include <openssl/rand.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "compare/compare.h"
@@ -114,28 +116,22 @@ void raw_cbc_encrypt() {
   bench::keep(out.get());
 }
 
-bench::Comparison one_mebibyte(const char* work, std::function<void()> ours,
-                               std::function<void()> raw) {
-  bench::Comparison c;
-  c.work = work;
-  c.unit = "MB";
-  c.amount = kSize / 1e6;
-  c.goal = kGoal;
-  c.ours = std::move(ours);
-  c.raw = std::move(raw);
-  return c;
+// A comparison on 1 MiB a call.
+bench::Outcome on_a_mebibyte(const char* work, std::function<void()> ours,
+                             std::function<void()> raw) {
+  return bench::compare(bench::in_megabytes(work, kSize, kGoal, std::move(ours), std::move(raw)));
 }
 
 }  // namespace
 
 int main() {
-  bench::report(bench::compare(one_mebibyte(
+  bench::report(on_a_mebibyte(
       "GCM CryptoData encrypt, 1 MiB (engine vs EVP)", [] { engine_gcm(input(), 1); },
-      raw_gcm_seal)));
-  bench::report(bench::compare(one_mebibyte(
+      raw_gcm_seal));
+  bench::report(on_a_mebibyte(
       "GCM CryptoData decrypt, 1 MiB, plain text wiped (engine vs EVP)",
-      [] { engine_gcm(sealed(), 0); }, raw_gcm_open)));
-  bench::report(bench::compare(one_mebibyte("CBC AesCryptoData encrypt, 1 MiB (engine vs EVP)",
-                                            engine_cbc_encrypt, raw_cbc_encrypt)));
+      [] { engine_gcm(sealed(), 0); }, raw_gcm_open));
+  bench::report(on_a_mebibyte("CBC AesCryptoData encrypt, 1 MiB (engine vs EVP)",
+                              engine_cbc_encrypt, raw_cbc_encrypt));
   return 0;
 }
