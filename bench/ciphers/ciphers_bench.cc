@@ -9,30 +9,17 @@
 #include <openssl/evp.h>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "ciphers/ciphers_inputs.h"
 #include "compare/compare.h"
 
+namespace ciphers_bench {
 namespace {
 
-constexpr int kCryptoId = 1;
-constexpr std::size_t kSize = 1 << 20;
 // The interface's work is the raw work plus a copy or two; it should cost no more.
 constexpr double kGoal = 0.98;
-
-const std::string& data() {
-  static const std::string bytes = [] {
-    std::mt19937 rng(7);
-    std::string s(kSize, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
-  }();
-  return bytes;
-}
-const std::string kKey(32, 'k');
-const std::string kIv(16, 'i');
 
 // AES-256-CBC with EVP into a buffer, then EVP's Base64 of it: the same text AesCryptoData
 // gives.
@@ -64,8 +51,10 @@ class RawCbcBase64 {
 };
 
 }  // namespace
+}  // namespace ciphers_bench
 
 int main() {
+  using namespace ciphers_bench;
   // AesCryptoData needs an engine; it holds no keys for this.
   if (InitCrypto(kCryptoId, "", "", "", "") != 0) return EXIT_FAILURE;
 
