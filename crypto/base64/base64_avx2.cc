@@ -130,8 +130,10 @@ MEVHELP_AVX2 __attribute__((noinline)) std::size_t decode_clean_blocks(const cha
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
     __m256i high0, high1;
-    const __m256i either = _mm256_or_si256(d.classes_of(v0, &high0), d.classes_of(v1, &high1));
-    if (!_mm256_testz_si256(either, either)) break;
+    const __m256i classes0 = d.classes_of(v0, &high0);
+    if (!_mm256_testz_si256(classes0, classes0)) break;
+    const __m256i classes1 = d.classes_of(v1, &high1);
+    if (!_mm256_testz_si256(classes1, classes1)) break;
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), d.packed(d.values_of(v0, high0)));
     const __m256i second = d.packed(d.values_of(v1, high1));
     // The second block's 8 zeros may go only where a further block of 32 characters will

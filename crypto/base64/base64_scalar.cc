@@ -67,6 +67,13 @@ inline std::uint32_t load_be24(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
 }
 
+inline std::uint32_t load_be32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (kLittle) v = __builtin_bswap32(v);
+  return v;
+}
+
 inline std::uint64_t load_be64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
@@ -116,16 +123,21 @@ std::size_t encode_scalar(const std::uint8_t* in, std::size_t len, char* out, st
   const std::size_t fit = cap / 4;
   const std::size_t whole = len / 3 < fit ? len / 3 : fit;
   std::size_t i = 0;  // groups done
-  // Four groups per step: two 8-byte loads cover their twelve bytes (and read two beyond,
-  // which must be there), and two 8-byte stores write their sixteen characters.
+  // Eight groups per step, reading two bytes beyond their 24 (which must be there): with
+  // 64-bit registers four 8-byte loads and stores of two groups each, with 32-bit ones (where
+  // 64-bit shifts cost several instructions) a 4-byte load and store per group.
   const std::size_t steps = len < 26 ? 0 : std::min(whole / 8, (len - 26) / 24 + 1);
   const std::uint8_t* p = in;
   char* o = out;
   for (const std::uint8_t* end = in + steps * 24; p != end; p += 24, o += 32) {
-    const std::uint64_t a[2] = {eight_chars(load_be64(p)), eight_chars(load_be64(p + 6))};
-    const std::uint64_t b[2] = {eight_chars(load_be64(p + 12)), eight_chars(load_be64(p + 18))};
-    std::memcpy(o, a, 16);
-    std::memcpy(o + 16, b, 16);
+    if constexpr (sizeof(void*) >= 8) {
+      const std::uint64_t a[2] = {eight_chars(load_be64(p)), eight_chars(load_be64(p + 6))};
+      const std::uint64_t b[2] = {eight_chars(load_be64(p + 12)), eight_chars(load_be64(p + 18))};
+      std::memcpy(o, a, 16);
+      std::memcpy(o + 16, b, 16);
+    } else {
+      for (std::size_t k = 0; k < 8; ++k) put_pairs(o + 4 * k, load_be32(p + 3 * k) >> 8);
+    }
   }
   i = steps * 8;
   for (; i < whole; ++i) put_pairs(out + i * 4, load_be24(in + i * 3));
