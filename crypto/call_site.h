@@ -31,7 +31,7 @@ enum class MissingEngine {
 };
 
 struct CallSite {
-  const char* function;
+  const char* function = nullptr;
   // The result line's literal, ending in a blank; null for the assertion report "ret == 0".
   const char* result_literal = nullptr;
   Bracket bracket = Bracket::kNone;

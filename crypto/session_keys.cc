@@ -85,8 +85,9 @@ int DecryptSessionKey(int cryptoId, const std::string& userName, const std::stri
 int DecryptSessionKey(int cryptoId, const std::string& userName, const std::string& wrappedKey,
                       std::string& sessionKey) {
   std::string extra;
-  return decrypt_session_key(cryptoId, std::string(userName.c_str()), wrappedKey, sessionKey,
-                             extra);
+  // The name is taken as text: up to its first NUL.
+  return decrypt_session_key(cryptoId, userName.substr(0, userName.find('\0')), wrappedKey,
+                             sessionKey, extra);
 }
 
 int DecryptSessionKey(int cryptoId, const TX::CStringT& userName, const std::string& wrappedKey,

@@ -31,7 +31,7 @@ constexpr std::size_t encoded_size(std::size_t len) { return (len + 2) / 3 * 4; 
 // Encodes `len` bytes; returns the characters written (at most `cap`, whole groups).
 std::size_t encode_scalar(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);
 // Decodes the whole groups of `len` characters; returns the bytes produced (at most `cap`).
-std::size_t decode_scalar(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
+std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, std::size_t cap);
 
 // The processor-chosen routines: AVX2 where available, else SSSE3, else scalar.
 std::size_t encode(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);

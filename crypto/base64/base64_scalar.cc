@@ -108,7 +108,7 @@ inline bool may_have_padding(const unsigned char* c) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kPlaces = 0x8080000080800000u;  // bytes 2, 3, 6, 7
   std::uint64_t found = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     std::uint64_t w;
     std::memcpy(&w, c + 8 * i, 8);
     w ^= kOnes * kPad;  // a zero byte where the character is '='
@@ -167,14 +167,14 @@ std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, 
     const unsigned char* c = in + g * 4;
     if (!may_have_padding(c)) {
 #pragma GCC unroll 8
-      for (int k = 0; k < 8; ++k) {
+      for (std::size_t k = 0; k < 8; ++k) {
         const std::uint32_t v = pairs_value(c + 4 * k);
         std::memcpy(out + pos + 3 * k, &v, 4);
       }
       pos += 24;
       continue;
     }
-    for (int k = 0; k < 8; ++k) {
+    for (std::size_t k = 0; k < 8; ++k) {
       const std::size_t n = group_yield(c + 4 * k);
       const std::uint32_t v = pairs_value(c + 4 * k) & kKeep[n];
       std::memcpy(out + pos, &v, 4);

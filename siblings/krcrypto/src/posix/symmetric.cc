@@ -148,7 +148,7 @@ int cbc_crypt(const unsigned char* key, int key_length, const unsigned char* iv,
   if (EVP_CipherFinal_ex(ctx.get(), dst + n, &tail) != 1) {
     return fail(encrypt ? kKrInternal : kKrDecryptFailed);
   }
-  *written = static_cast<std::size_t>(n + tail);
+  *written = static_cast<std::size_t>(n) + static_cast<std::size_t>(tail);
   return kKrOk;
 }
 
