@@ -1,10 +1,11 @@
 #include "client.h"
 
-#include <curl/curl.h>
-
-#include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "environment.h"
 
 namespace mevhttp::detail {
 namespace {
@@ -33,19 +34,9 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
-Client& Client::instance() {
-  static Client client;
-  return client;
-}
-
-Client::Client() : worker_((curl_global_init(CURL_GLOBAL_DEFAULT), events_)) {}
+Client::Client() : worker_(events_) {}
 
 Client::~Client() = default;
 
@@ -85,8 +76,8 @@ mevHRESULT Client::SendRequest(const char* url, const char* method, const char* 
     if (body->GetData(&data, &size) < 0) return mevE_INVALIDARG;
     if (size != 0) r->body.assign(static_cast<const char*>(data), size);
   }
-  r->ca_file = environment("SSL_CERT_FILE");
-  r->ca_dir = environment("SSL_CERT_DIR");
+  r->ca_file = environment_variable("SSL_CERT_FILE");
+  r->ca_dir = environment_variable("SSL_CERT_DIR");
   r->timeout_unit = std::chrono::milliseconds(timeout_unit_ms.load());
   r->body_limit = body_limit.load();
   *handle = worker_.start(std::move(r));

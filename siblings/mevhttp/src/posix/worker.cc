@@ -34,7 +34,8 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Worker::Worker(EventPoint& events) : events_(events), multi_(curl_multi_init()) {
+Worker::Worker(EventPoint& events)
+    : events_(events), multi_((curl_global_init(CURL_GLOBAL_DEFAULT), curl_multi_init())) {
   // Many requests at once share a bounded set of connections instead of opening one each;
   // the rest wait inside libcurl for a free connection.
   curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
