@@ -1,6 +1,6 @@
-#include "environment.h"
-
 #include <cstdlib>
+
+#include "environment.h"
 
 namespace mevhttp::detail {
 
