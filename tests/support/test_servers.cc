@@ -10,10 +10,12 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +57,9 @@ void TestServer::start(int threads) {
     std::string body(kBigSize, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
     res.set_content(body, "application/octet-stream");
+  });
+  s.Get("/peer", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(std::to_string(req.remote_port), "text/plain");
   });
   s.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
     std::unique_lock lock(gate_mutex_);
@@ -109,27 +114,85 @@ struct RawServer::Impl {
     });
     thread.join();
   }
+  using Socket = std::shared_ptr<tcp::socket>;
   void accept() {
     acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
       if (ec) return;
       auto s = std::make_shared<tcp::socket>(std::move(socket));
+      s->set_option(tcp::no_delay(true), ec);
       auto buffer = std::make_shared<std::vector<char>>(4096);
       s->async_read_some(asio::buffer(*buffer),
-                         [this, s, buffer](boost::system::error_code, std::size_t) {
-                           if (mode == kReset) {
-                             s->set_option(asio::socket_base::linger(true, 0));  // close with RST
-                             s->close();
-                           } else {
-                             held.push_back(s);  // say nothing until the server goes
-                           }
+                         [this, s, buffer](boost::system::error_code, std::size_t n) {
+                           answer(s, std::string_view(buffer->data(), n));
                          });
       accept();
     });
   }
+  void answer(const Socket& s, std::string_view request) {
+    if (request.starts_with("GET /open ")) {
+      const std::string count = std::to_string(streams.load());
+      send_then(s,
+                "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+                    std::to_string(count.size()) + "\r\n\r\n" + count,
+                false);
+      return;
+    }
+    const std::string partial = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kAnnounced) +
+                                "\r\n\r\n" + std::string(kSent, 'p');
+    switch (mode) {
+      case kReset:
+        reset(s);
+        break;
+      case kStall:
+        held.push_back(s);  // say nothing until the server goes
+        break;
+      case kResetMidBody:
+        send_then(s, partial, true);
+        break;
+      case kCutShort:
+        send_then(s, partial, false);
+        break;
+      case kEndless:
+        ++streams;
+        stream(s, std::make_shared<std::string>("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"));
+        break;
+    }
+  }
+  static void reset(const Socket& s) {
+    boost::system::error_code ignored;
+    s->set_option(asio::socket_base::linger(true, 0), ignored);  // close with RST
+    s->close(ignored);
+  }
+  void send_then(const Socket& s, std::string text, bool then_reset) {
+    auto bytes = std::make_shared<std::string>(std::move(text));
+    asio::async_write(*s, asio::buffer(*bytes),
+                      [s, bytes, then_reset](boost::system::error_code, std::size_t) {
+                        boost::system::error_code ignored;
+                        if (then_reset) {
+                          reset(s);
+                        } else {
+                          s->shutdown(tcp::socket::shutdown_both, ignored);
+                          s->close(ignored);
+                        }
+                      });
+  }
+  // Writes until a write fails, which is how a client that went away shows.
+  void stream(const Socket& s, const std::shared_ptr<std::string>& bytes) {
+    asio::async_write(*s, asio::buffer(*bytes),
+                      [this, s](boost::system::error_code ec, std::size_t) {
+                        if (ec) {
+                          --streams;
+                          return;
+                        }
+                        static const auto chunk = std::make_shared<std::string>(64u << 10, 'e');
+                        stream(s, chunk);
+                      });
+  }
   Mode mode;
   asio::io_context io;
   tcp::acceptor acceptor;
-  std::vector<std::shared_ptr<tcp::socket>> held;
+  std::vector<Socket> held;
+  std::atomic<int> streams{0};
   std::thread thread;
 };
 
@@ -137,6 +200,7 @@ RawServer::RawServer(Mode mode) : impl_(std::make_unique<Impl>(mode)) {}
 RawServer::~RawServer() = default;
 int RawServer::port() const { return impl_->acceptor.local_endpoint().port(); }
 std::string RawServer::url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/x"; }
+int RawServer::open_streams() const { return impl_->streams.load(); }
 
 int refused_port() {
   asio::io_context io;
@@ -177,7 +241,8 @@ TestPki::TestPki() {
                ".ext");
   };
   ok_ = make_ca("ca", "mevhelp test CA") && make_ca("other-ca", "mevhelp other CA") &&
-        make_leaf("server", "IP:127.0.0.1") && make_leaf("wrong", "DNS:other.invalid");
+        make_leaf("server", "IP:127.0.0.1,DNS:localhost") &&
+        make_leaf("wrong", "DNS:other.invalid");
 }
 
 TestPki::~TestPki() {
