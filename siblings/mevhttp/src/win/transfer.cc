@@ -119,10 +119,12 @@ void Worker::begin(Request& r) {
     return;
   }
   r.add_ref();  // WinHTTP's, until the request handle's HANDLE_CLOSING
-  set_request_defaults(h.request);
+  // With the caller's CAs only the unknown root is let through; the chain is checked against
+  // those CAs before the body goes out, which also holds the body back until then. Such a
+  // connection is never kept for another request: WinHTTP (under Wine across sessions too)
+  // would hand it to one that the system's CAs must vouch for, unchecked.
+  set_request_defaults(h.request, !r.trusted);
   if (r.trusted) {
-    // Only the unknown root is let through; the chain is checked against the caller's CAs
-    // before the body goes out, which also holds the body back until then.
     DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
     WinHttpSetOption(h.request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     r.body_held = !r.body.empty();

@@ -53,9 +53,10 @@ HINTERNET open_session(WINHTTP_STATUS_CALLBACK callback) {
   return session;
 }
 
-void set_request_defaults(HINTERNET request) {
+void set_request_defaults(HINTERNET request, bool keep_alive) {
   set_number(request, WINHTTP_OPTION_DISABLE_FEATURE,
-             WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION);
+             WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION |
+                 (keep_alive ? 0 : WINHTTP_DISABLE_KEEP_ALIVE));
 }
 
 }  // namespace mevhttp::detail

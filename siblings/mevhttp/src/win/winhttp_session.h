@@ -12,8 +12,9 @@ namespace mevhttp::detail {
 HINTERNET open_session(WINHTTP_STATUS_CALLBACK callback);
 
 // The options every request handle needs before it is sent: no cookies kept between requests,
-// no redirect followed and no credentials offered on the caller's behalf, as with libcurl.
-void set_request_defaults(HINTERNET request);
+// no redirect followed and no credentials offered on the caller's behalf, as with libcurl;
+// without `keep_alive` its connection closes after the answer.
+void set_request_defaults(HINTERNET request, bool keep_alive);
 
 }  // namespace mevhttp::detail
 
