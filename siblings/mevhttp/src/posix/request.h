@@ -15,6 +15,7 @@ struct Request : RequestInputs {
   std::uint32_t connect_timeout = 0;  // in timeout units; 0: not set
   bool timeout_changed = false;
   bool finishing = false;  // its OnReceive is being raised
+  bool closed = false;     // CloseRequest ended it: its answer is error 42
 
   // The worker's alone. While `easy` is in the worker's multi handle the request must not be
   // destroyed; `headers` is declared first so that it outlives the transfer that reads it.
