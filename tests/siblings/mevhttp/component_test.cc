@@ -147,6 +147,10 @@ TEST_F(Component, TrustsOnlyTheCasOfSslCertFileAndChecksTheName) {
   const std::string missing = servers().file("ca") + ".missing";
   const TlsCase cases[] = {
       {"trusted", "tls", servers().file("ca"), 0},
+      // A connection that the caller's CAs vouched for serves no request that the system's
+      // CAs must vouch for.
+      {"system_store_after_trusted", "tls", "", 60},
+      {"trusted_again", "tls", servers().file("ca"), 0},
       {"untrusted", "tls", servers().file("other_ca"), 60},
       {"wrong_name", "tls_wrong_host", servers().file("ca"), 60},
       {"system_store_only", "tls", "", 60},
