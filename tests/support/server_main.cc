@@ -7,7 +7,8 @@
 //   mevhelp_test_servers --run DIR     serves in the foreground until SIGINT or SIGTERM
 //
 // DIR/endpoints holds one "name value" line per server: the ports "plain", "tls" (a
-// certificate for localhost and 127.0.0.1), "tls_wrong_host", "refused", "reset", "stall",
+// certificate for localhost and 127.0.0.1), "tls_wrong_host", "tls_leaf_issued" (a certificate
+// for localhost issued by tls's, which is no CA), "refused", "reset", "stall",
 // "reset_mid_body", "cut_short", "endless", and the files "ca" (the CA that issued both
 // certificates) and "other_ca" (a CA that issued neither). The servers end by themselves after
 // an hour, so that a run that never stops them leaves nothing behind for long.
@@ -50,6 +51,7 @@ int serve(const fs::path& dir) {
   TestServer plain(256);
   TestServer tls(pki.server_cert(), pki.server_key(), 32);
   TestServer tls_wrong_host(pki.wrong_host_cert(), pki.wrong_host_key(), 8);
+  TestServer tls_leaf_issued(pki.leaf_issued_chain(), pki.leaf_issued_key(), 8);
   RawServer reset(RawServer::kReset), stall(RawServer::kStall),
       reset_mid_body(RawServer::kResetMidBody), cut_short(RawServer::kCutShort),
       endless(RawServer::kEndless);
@@ -58,11 +60,11 @@ int serve(const fs::path& dir) {
   {
     std::ofstream out(part);
     out << "plain " << plain.port() << "\ntls " << tls.port() << "\ntls_wrong_host "
-        << tls_wrong_host.port() << "\nrefused " << testing_http::refused_port() << "\nreset "
-        << reset.port() << "\nstall " << stall.port() << "\nreset_mid_body "
-        << reset_mid_body.port() << "\ncut_short " << cut_short.port() << "\nendless "
-        << endless.port() << "\nca " << pki.ca_file() << "\nother_ca " << pki.other_ca_file()
-        << "\n";
+        << tls_wrong_host.port() << "\ntls_leaf_issued " << tls_leaf_issued.port() << "\nrefused "
+        << testing_http::refused_port() << "\nreset " << reset.port() << "\nstall " << stall.port()
+        << "\nreset_mid_body " << reset_mid_body.port() << "\ncut_short " << cut_short.port()
+        << "\nendless " << endless.port() << "\nca " << pki.ca_file() << "\nother_ca "
+        << pki.other_ca_file() << "\n";
   }
   fs::rename(part, endpoints);  // readers never see half a file
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);

@@ -230,19 +230,24 @@ TestPki::TestPki() {
                ".pem -days 2 -subj '/CN=" + cn +
                "' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=keyCertSign,cRLSign");
   };
-  auto make_leaf = [&](const std::string& name, const std::string& san) {
+  auto make_leaf = [&](const std::string& name, const std::string& san, const std::string& issuer) {
     std::ofstream(d + name + ".ext") << "subjectAltName=" << san
                                      << "\nbasicConstraints=CA:FALSE\n"
                                         "extendedKeyUsage=serverAuth\n";
     return run("openssl req" + key + " -keyout " + d + name + ".key -out " + d + name +
                ".csr -subj '/CN=" + name + "'") &&
-           run("openssl x509 -req -in " + d + name + ".csr -CA " + d + "ca.pem -CAkey " + d +
-               "ca.key -CAcreateserial -days 2 -out " + d + name + ".pem -extfile " + d + name +
-               ".ext");
+           run("openssl x509 -req -in " + d + name + ".csr -CA " + d + issuer + ".pem -CAkey " + d +
+               issuer + ".key -CAcreateserial -days 2 -out " + d + name + ".pem -extfile " + d +
+               name + ".ext");
   };
   ok_ = make_ca("ca", "mevhelp test CA") && make_ca("other-ca", "mevhelp other CA") &&
-        make_leaf("server", "IP:127.0.0.1,DNS:localhost") &&
-        make_leaf("wrong", "DNS:other.invalid");
+        make_leaf("server", "IP:127.0.0.1,DNS:localhost", "ca") &&
+        make_leaf("wrong", "DNS:other.invalid", "ca") &&
+        make_leaf("leaf-issued", "IP:127.0.0.1,DNS:localhost", "server");
+  // The server sends the leaf-issued certificate with its issuer, which is no CA.
+  std::ofstream chain(d + "leaf-issued-chain.pem");
+  chain << std::ifstream(d + "leaf-issued.pem").rdbuf() << std::ifstream(d + "server.pem").rdbuf();
+  ok_ = ok_ && chain.good();
 }
 
 TestPki::~TestPki() {

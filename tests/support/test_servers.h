@@ -90,6 +90,9 @@ class TestPki {
   std::string server_key() const { return (dir_ / "server.key").string(); }
   std::string wrong_host_cert() const { return (dir_ / "wrong.pem").string(); }
   std::string wrong_host_key() const { return (dir_ / "wrong.key").string(); }
+  // A certificate for localhost issued by server_cert(), which is no CA, with that issuer.
+  std::string leaf_issued_chain() const { return (dir_ / "leaf-issued-chain.pem").string(); }
+  std::string leaf_issued_key() const { return (dir_ / "leaf-issued.key").string(); }
 
  private:
   std::filesystem::path dir_;

@@ -153,6 +153,7 @@ TEST_F(Component, TrustsOnlyTheCasOfSslCertFileAndChecksTheName) {
       {"trusted_again", "tls", servers().file("ca"), 0},
       {"untrusted", "tls", servers().file("other_ca"), 60},
       {"wrong_name", "tls_wrong_host", servers().file("ca"), 60},
+      {"issuer_is_no_ca", "tls_leaf_issued", servers().file("ca"), 60},
       {"system_store_only", "tls", "", 60},
       {"unreadable_ca_file", "tls", missing, 77},
   };
