@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "compare/compare.h"
+#include "http/process_heap.h"
 #include "http/raw_winhttp.h"
 #include "support/server_endpoints.h"
 
@@ -127,16 +128,7 @@ struct Memory {
 
 Memory memory_now() {
   Memory m;
-  HANDLE heaps[64];
-  const DWORD count = GetProcessHeaps(64, heaps);
-  for (DWORD i = 0; i < count && i < 64; ++i) {
-    if (!HeapLock(heaps[i])) continue;
-    PROCESS_HEAP_ENTRY entry{};
-    while (HeapWalk(heaps[i], &entry)) {
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) m.heap += entry.cbData;
-    }
-    HeapUnlock(heaps[i]);
-  }
+  m.heap = bench_http::heap_bytes_in_use();
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
