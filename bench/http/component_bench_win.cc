@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "compare/compare.h"
 #include "http/process_heap.h"
 #include "http/raw_winhttp.h"
 #include "support/server_endpoints.h"
@@ -25,8 +24,7 @@ namespace {
 
 using mevhttp::guid;
 
-constexpr int kInFlight = 64;
-constexpr int kBatch = 256;
+using bench_http::kInFlight;
 
 mevIHttpClient* client() {
   static mevIHttpClient* c = [] {
@@ -191,16 +189,8 @@ int main() {
   }
   report_request_memory(servers);
   ComponentRunner ours(servers.url("plain", "/echo"));
-  bench_http::RawWinHttp raw(L"127.0.0.1", servers.port("plain"), L"/echo", kInFlight);
-  bool ok = true;
-  bench::Comparison c;
-  c.work = "HTTP GET, 64 in flight, keep-alive, component vs raw WinHTTP";
-  c.unit = "requests";
-  c.amount = kBatch;
-  c.goal = 0.9;
-  c.ours = [&] { ok = ours.batch(kBatch) && ok; };
-  c.raw = [&] { ok = raw.batch(kBatch) && ok; };
-  bench::report(bench::compare(c));
+  const bool ok = bench_http::compare_with_raw_winhttp("component", servers.port("plain"),
+                                                       [&](int n) { return ours.batch(n); });
   if (!ok) std::fprintf(stderr, "some requests failed\n");
   return ok ? 0 : 1;
 }

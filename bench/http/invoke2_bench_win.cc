@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "compare/compare.h"
 #include "http/process_heap.h"
 #include "http/raw_winhttp.h"
 #include "mevhelp/httputilx.h"
@@ -21,8 +20,7 @@
 
 namespace {
 
-constexpr int kInFlight = 64;
-constexpr int kBatch = 256;
+using bench_http::kInFlight;
 constexpr const char kHeaders[] = "Content-Type: application/x-www-form-urlencoded;charset:utf-8";
 
 // Ours: each callback asks the main loop to start the next request, as a host would.
@@ -37,7 +35,7 @@ class Invoke2Runner {
       tidepump::run_on_thread(main_, start_one_, 0);
     };
     start_one_ = [this] {
-      if (started_ >= kBatch) return;
+      if (started_ >= total_) return;
       ++started_;
       if (invoke2(url_.c_str(), kHeaders, "", 0, 0, on_done_, 0, HTTP_METHOD_GET, 0, true) ==
           nullptr) {
@@ -46,13 +44,14 @@ class Invoke2Runner {
       }
     };
   }
-  bool batch() {
+  bool batch(int total) {
+    total_ = total;
     done_ = 0;
     started_ = 0;
     failed_ = false;
     for (int i = 0; i < kInFlight; ++i) start_one_();
     const bool all =
-        tidepump::run_until([this] { return done_.load() == kBatch; }, std::chrono::seconds(60));
+        tidepump::run_until([this] { return done_.load() == total_; }, std::chrono::seconds(60));
     tidepump::run_pending();
     return all && !failed_;
   }
@@ -62,6 +61,7 @@ class Invoke2Runner {
   tidepump::loop_id main_;
   std::atomic<int> done_{0};
   std::atomic<bool> failed_{false};
+  int total_ = 0;
   int started_ = 0;  // the main thread's alone
   std::function<void()> start_one_;
   http_complete_proc_t on_done_;
@@ -99,16 +99,8 @@ int main() {
   }
   const std::string url = servers.url("plain", "/echo");
   Invoke2Runner ours(url);
-  bench_http::RawWinHttp raw(L"127.0.0.1", servers.port("plain"), L"/echo", kInFlight);
-  bool ok = true;
-  bench::Comparison c;
-  c.work = "HTTP GET, 64 in flight, keep-alive, invoke2 vs raw WinHTTP";
-  c.unit = "requests";
-  c.amount = kBatch;
-  c.goal = 0.9;
-  c.ours = [&] { ok = ours.batch() && ok; };
-  c.raw = [&] { ok = raw.batch(kBatch) && ok; };
-  bench::report(bench::compare(c));
+  const bool ok = bench_http::compare_with_raw_winhttp("invoke2", servers.port("plain"),
+                                                       [&](int n) { return ours.batch(n); });
   report_session_memory(url);
   if (!ok) std::fprintf(stderr, "some requests failed\n");
   return ok ? 0 : 1;

@@ -1,5 +1,7 @@
 #include "raw_winhttp.h"
 
+#include "compare/compare.h"
+
 namespace bench_http {
 
 // One request: its context until WinHTTP closes its handle.
@@ -93,6 +95,21 @@ void CALLBACK RawWinHttp::on_status(HINTERNET h, DWORD_PTR context, DWORD code, 
     default:
       break;
   }
+}
+
+bool compare_with_raw_winhttp(const std::string& ours_name, int port,
+                              const std::function<bool(int)>& ours) {
+  RawWinHttp raw(L"127.0.0.1", port, L"/echo", kInFlight);
+  bool ok = true;
+  bench::Comparison c;
+  c.work = "HTTP GET, 64 in flight, keep-alive, " + ours_name + " vs raw WinHTTP";
+  c.unit = "requests";
+  c.amount = kBatch;
+  c.goal = 0.9;
+  c.ours = [&] { ok = ours(kBatch) && ok; };
+  c.raw = [&] { ok = raw.batch(kBatch) && ok; };
+  bench::report(bench::compare(c));
+  return ok;
 }
 
 }  // namespace bench_http

@@ -8,6 +8,7 @@
 #include <winhttp.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 namespace bench_http {
@@ -38,6 +39,14 @@ class RawWinHttp {
   int total_ = 0;
   HANDLE all_done_ = nullptr;
 };
+
+// What both Windows benchmarks measure: GET /echo of the plain test server at `port`, 64 in
+// flight, in batches of 256. `ours(n)` runs n requests and tells whether all succeeded.
+// Prints the comparison with raw WinHTTP; false when any request of either side failed.
+inline constexpr int kInFlight = 64;
+inline constexpr int kBatch = 256;
+bool compare_with_raw_winhttp(const std::string& ours_name, int port,
+                              const std::function<bool(int)>& ours);
 
 }  // namespace bench_http
 

@@ -2,22 +2,13 @@
 
 #include <string_view>
 
+#include "ascii.h"
 #include "wide_text.h"
 
 namespace mevhttp::detail {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t'; }
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -32,8 +23,8 @@ std::wstring header_block(const std::vector<std::string>& lines, bool form_body)
       if (line.empty() || line.back() != ';') continue;  // no header at all
       name.remove_suffix(1);
     }
-    has_accept = has_accept || same_name(name, "Accept");
-    has_type = has_type || same_name(name, "Content-Type");
+    has_accept = has_accept || equals_ignoring_case(name, "Accept");
+    has_type = has_type || equals_ignoring_case(name, "Content-Type");
     if (colon == std::string_view::npos) {
       block.append(name).append(":\r\n");
       continue;

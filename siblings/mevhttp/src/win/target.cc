@@ -3,23 +3,11 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include "ascii.h"
 #include "curl_codes.h"
 #include "wide_text.h"
 
 namespace mevhttp::detail {
-namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool parse_target(std::string_view url, Target* target, std::uint32_t* error) {
   *error = kMalformedUrl;
@@ -35,7 +23,6 @@ bool parse_target(std::string_view url, Target* target, std::uint32_t* error) {
     }
     full = url;
   }
-  if (full.find('\0') != std::string::npos) return false;
   const std::wstring wide = widen(full);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;

@@ -119,19 +119,22 @@ void Worker::begin(Request& r) {
     return;
   }
   r.add_ref();  // WinHTTP's, until the request handle's HANDLE_CLOSING
+  {
+    std::lock_guard lock(r.lock);
+    r.open = h;
+  }
   // With the caller's CAs only the unknown root is let through; the chain is checked against
   // those CAs before the body goes out, which also holds the body back until then. Such a
   // connection is never kept for another request: WinHTTP (under Wine across sessions too)
   // would hand it to one that the system's CAs must vouch for, unchecked.
-  set_request_defaults(h.request, !r.trusted);
+  if (!set_request_defaults(h.request, &Worker::on_status, r.trusted != nullptr)) {
+    end(r, kFailedInit);
+    return;
+  }
   if (r.trusted) {
     DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
     WinHttpSetOption(h.request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     r.body_held = !r.body.empty();
-  }
-  {
-    std::lock_guard lock(r.lock);
-    r.open = h;
   }
   const std::wstring headers = header_block(r.header_lines, r.method == "POST" || !r.body.empty());
   const DWORD size = static_cast<DWORD>(r.body.size());

@@ -12,6 +12,14 @@ struct TcpKeepAlive {
   ULONG interval_ms;
 };
 
+// What every transfer needs to hear of: its steps' completions, its handle's end, and, for the
+// stall watch, new connections. A request that checks its server itself hears of the moment
+// before its request goes out as well.
+constexpr DWORD kNotifications =
+    WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES |
+    WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER;
+constexpr DWORD kCheckingNotifications = kNotifications | WINHTTP_CALLBACK_FLAG_SEND_REQUEST;
+
 void set_number(HINTERNET handle, DWORD option, DWORD value) {
   WinHttpSetOption(handle, option, &value, sizeof value);
 }
@@ -41,11 +49,7 @@ HINTERNET open_session(WINHTTP_STATUS_CALLBACK callback) {
   WinHttpSetOption(session, kOptionTcpKeepAlive, &probes, sizeof probes);
   // Many requests at once share a bounded set of connections per server; the rest wait.
   set_number(session, WINHTTP_OPTION_MAX_CONNS_PER_SERVER, 64);
-  const DWORD notifications = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS |
-                              WINHTTP_CALLBACK_FLAG_HANDLES | WINHTTP_CALLBACK_FLAG_SECURE_FAILURE |
-                              WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
-                              WINHTTP_CALLBACK_FLAG_CONNECT_TO_SERVER;
-  if (WinHttpSetStatusCallback(session, callback, notifications, 0) ==
+  if (WinHttpSetStatusCallback(session, callback, kNotifications, 0) ==
       WINHTTP_INVALID_STATUS_CALLBACK) {
     WinHttpCloseHandle(session);
     return nullptr;
@@ -53,10 +57,12 @@ HINTERNET open_session(WINHTTP_STATUS_CALLBACK callback) {
   return session;
 }
 
-void set_request_defaults(HINTERNET request, bool keep_alive) {
+bool set_request_defaults(HINTERNET request, WINHTTP_STATUS_CALLBACK callback, bool checks_server) {
   set_number(request, WINHTTP_OPTION_DISABLE_FEATURE,
              WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION |
-                 (keep_alive ? 0 : WINHTTP_DISABLE_KEEP_ALIVE));
+                 (checks_server ? WINHTTP_DISABLE_KEEP_ALIVE : 0));
+  return !checks_server || WinHttpSetStatusCallback(request, callback, kCheckingNotifications, 0) !=
+                               WINHTTP_INVALID_STATUS_CALLBACK;
 }
 
 }  // namespace mevhttp::detail

@@ -12,9 +12,10 @@ namespace mevhttp::detail {
 HINTERNET open_session(WINHTTP_STATUS_CALLBACK callback);
 
 // The options every request handle needs before it is sent: no cookies kept between requests,
-// no redirect followed and no credentials offered on the caller's behalf, as with libcurl;
-// without `keep_alive` its connection closes after the answer.
-void set_request_defaults(HINTERNET request, bool keep_alive);
+// no redirect followed and no credentials offered on the caller's behalf, as with libcurl. A
+// request that `checks_server` itself also hears of the moment before it goes out, and its
+// connection closes after the answer. False when that notification cannot be had.
+bool set_request_defaults(HINTERNET request, WINHTTP_STATUS_CALLBACK callback, bool checks_server);
 
 }  // namespace mevhttp::detail
 
