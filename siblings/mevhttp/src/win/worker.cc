@@ -48,12 +48,14 @@ mevHANDLE Worker::start(std::unique_ptr<Request> request) {
   }
   const mevHANDLE handle = r->handle;
   r->last_activity_ms = GetTickCount64();
-  begin(*r);
-  // Registered only now, so that no other thread reaches the request while it is set up; an
-  // answer raised before this point leaves it unregistered.
-  {
+  try {
+    begin(*r);
+    // Registered only now, so that no other thread reaches the request while it is set up;
+    // an answer raised before this point leaves it unregistered.
     std::lock_guard lock(mutex_);
     if (!r->answered) requests_.emplace(handle, r);
+  } catch (const std::bad_alloc&) {
+    end(*r, kOutOfMemory);  // its answer comes all the same; it is just not registered
   }
   r->release();
   return handle;
