@@ -1,15 +1,21 @@
 # Build helpers shared by every folder of the project.
 
 # Warnings for the project's own code; third-party headers come in as system headers.
+# With MEVHELP_WERROR every warning fails the build.
 function(mevhelp_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(MEVHELP_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
-# mevhelp_sibling(NAME SOURCES src... [LIBS lib...])
+# mevhelp_sibling(NAME [MARKED_EXPORTS] SOURCES src... [LIBS lib...])
 # A sibling library: NAME (shared, installed, exported) and NAME_headers (its public headers
 # alone, for the library's object build and for test doubles that stand in for NAME).
+# MARKED_EXPORTS: NAME exports only what its NAME_API macro marks (NAME/NAME_export.h): it
+# builds with NAME_BUILDING defined and hidden visibility.
 function(mevhelp_sibling name)
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "MARKED_EXPORTS" "" "SOURCES;LIBS" ${ARGN})
   set(inc ${CMAKE_CURRENT_SOURCE_DIR}/include)
   add_library(${name}_headers INTERFACE)
   target_include_directories(${name}_headers INTERFACE ${inc})
@@ -20,6 +26,12 @@ function(mevhelp_sibling name)
   target_link_libraries(${name} PRIVATE mevhelp_common ${arg_LIBS})
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
                         SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN")
+  if(arg_MARKED_EXPORTS)
+    string(TOUPPER ${name} upper)
+    target_compile_definitions(${name} PRIVATE ${upper}_BUILDING)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                          VISIBILITY_INLINES_HIDDEN ON)
+  endif()
   mevhelp_warnings(${name})
   install(TARGETS ${name} EXPORT mevhelpTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -3,40 +3,36 @@
 
 #include "crypto/byte_strings.h"
 #include "crypto/engine_call.h"
-#include "crypto/engine_registry.h"
 #include "mevhelp/ciphers.h"
+
+namespace crypto = mevhelp::crypto;
+
+namespace {
+
+constexpr crypto::CallSite kAesCryptoData{"AesCryptoData", nullptr, crypto::Bracket::kNone,
+                                          crypto::MissingEngine::kAssert};
+constexpr std::size_t kIvSize = 16;
+
+}  // namespace
 
 int AesCryptoData(int cryptoId, const std::string& data, const std::string& key,
                   const std::string& ivText, std::string& result, int encrypt) {
-  using mevhelp::crypto::base64_of;
-  using mevhelp::crypto::bytes_of_base64;
-  using mevhelp::crypto::engine_bytes;
-  using mevhelp::crypto::engine_length;
-  using mevhelp::crypto::EngineBytes;
-  using mevhelp::crypto::find_engine;
-
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) {
-    MEV_CRYPTO_ASSERT(pCrypto, "AesCryptoData");
-    return kCryptoNoEngine;
-  }
-  const std::string iv = bytes_of_base64(ivText);
-  if (iv.length() != 16) {
-    MEV_CRYPTO_ASSERT(iv.length() == 16, "AesCryptoData");
-    return kCryptoBadArgument;
-  }
-
-  // Encrypt takes raw bytes and gives Base64; decrypt takes Base64 and gives raw bytes.
-  const std::string decoded = encrypt != 0 ? std::string() : bytes_of_base64(data);
-  const std::string& input = encrypt != 0 ? data : decoded;
-  EngineBytes out;
-  const int ret =
-      pCrypto->AesCryptoData(engine_bytes(input), engine_length(input), engine_bytes(key),
-                             engine_length(key), engine_bytes(iv), encrypt, out.ptr(), out.len());
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "AesCryptoData");
-    return ret;
-  }
-  result = encrypt != 0 ? base64_of(out.bytes()) : out.bytes();
-  return 0;
+  return crypto::with_engine(cryptoId, kAesCryptoData, [&](crypto::FoundEngine& engine) {
+    const std::string iv = crypto::bytes_of_base64(ivText);
+    if (iv.size() != kIvSize) {
+      crypto::report_assertion(kAesCryptoData, "iv.length() == 16");
+      return crypto::Outcome::unreported(kCryptoBadArgument);
+    }
+    // Encrypt takes raw bytes and gives Base64; decrypt takes Base64 and gives raw bytes.
+    const std::string decoded = encrypt != 0 ? std::string() : crypto::bytes_of_base64(data);
+    const std::string& input = encrypt != 0 ? data : decoded;
+    crypto::EngineBytes out;
+    const int code = engine.run(&IKrCrypto::AesCryptoData, crypto::engine_bytes(input),
+                                crypto::engine_length(input), crypto::engine_bytes(key),
+                                crypto::engine_length(key), crypto::engine_bytes(iv), encrypt,
+                                out.ptr(), out.len());
+    if (code != 0) return crypto::Outcome::failure(code);
+    result = encrypt != 0 ? crypto::base64_of(out.bytes()) : out.bytes();
+    return crypto::Outcome::success();
+  });
 }

@@ -5,18 +5,14 @@
 
 #include "crypto/byte_strings.h"
 #include "crypto/engine_call.h"
-#include "crypto/engine_registry.h"
 #include "mevhelp/ciphers.h"
+
+namespace crypto = mevhelp::crypto;
 
 namespace {
 
-using mevhelp::crypto::base64_of;
-using mevhelp::crypto::bytes_of_base64;
-using mevhelp::crypto::bytes_of_whole_base64;
-using mevhelp::crypto::engine_bytes;
-using mevhelp::crypto::engine_length;
-using mevhelp::crypto::EngineBytes;
-using mevhelp::crypto::find_engine;
+constexpr crypto::CallSite kCryptoData{"CryptoData", "CryptoData return "};
+constexpr crypto::CallSite kCryptoDataBase64{"CryptoDataBase64", "CryptoData return "};
 
 // The string cipher step of both CryptoDataBase64 forms. Sets `result` to the engine's
 // output and `filled` to true only when the engine succeeded with an output; otherwise
@@ -24,18 +20,16 @@ using mevhelp::crypto::find_engine;
 int crypt_string(int cryptoId, const std::string& data, const std::string& key, int direction,
                  std::string& result, bool& filled) {
   filled = false;
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-  EngineBytes out;
-  const int ret = pCrypto->CryptoData(engine_bytes(data), engine_length(data), engine_bytes(key),
-                                      engine_length(key), direction, out.ptr(), out.len(), 0);
-  if (ret == 0 && !out.is_null()) {
+  return crypto::with_engine(cryptoId, kCryptoDataBase64, [&](crypto::FoundEngine& engine) {
+    crypto::EngineBytes out;
+    const int code = engine.run(&IKrCrypto::CryptoData, crypto::engine_bytes(data),
+                                crypto::engine_length(data), crypto::engine_bytes(key),
+                                crypto::engine_length(key), direction, out.ptr(), out.len(), 0);
+    if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     result = out.bytes();
     filled = true;
-    return 0;
-  }
-  MEV_CRYPTO_RESULT("CryptoDataBase64", "CryptoData return ", ret);
-  return ret;
+    return crypto::Outcome::success();
+  });
 }
 
 // Encrypts raw `data` into Base64 `result`. `result` is re-encoded only when the cipher step
@@ -45,44 +39,43 @@ int encrypt_to_base64(int cryptoId, const std::string& data, const std::string& 
                       std::string& result) {
   std::string sealed;
   bool filled = false;
-  const int ret = crypt_string(cryptoId, data, key, direction, sealed, filled);
-  if (filled) result = base64_of(sealed);
-  return ret;
+  const int code = crypt_string(cryptoId, data, key, direction, sealed, filled);
+  if (filled) result = crypto::base64_of(sealed);
+  return code;
 }
 
 }  // namespace
 
 int CryptoData(int cryptoId, unsigned char* const input, int inputLen, const std::string& key,
                unsigned char* output, int& outputLen, bool encrypt) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-  if (output == nullptr || input == nullptr || inputLen <= 0) return kCryptoBadArgument;
-
-  EngineBytes out;
-  const int ret = pCrypto->CryptoData(input, inputLen, engine_bytes(key), engine_length(key),
-                                      encrypt ? 1 : 0, out.ptr(), out.len(), 0);
-  if (ret == 0 && !out.is_null()) {
-    if (out.length() > outputLen) return kCryptoBufferTooSmall;
+  return crypto::with_engine(cryptoId, kCryptoData, [&](crypto::FoundEngine& engine) {
+    if (output == nullptr || input == nullptr || inputLen <= 0) {
+      return crypto::Outcome::unreported(kCryptoBadArgument);
+    }
+    crypto::EngineBytes out;
+    const int code =
+        engine.run(&IKrCrypto::CryptoData, input, inputLen, crypto::engine_bytes(key),
+                   crypto::engine_length(key), encrypt ? 1 : 0, out.ptr(), out.len(), 0);
+    if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
+    if (out.length() > outputLen) return crypto::Outcome::unreported(kCryptoBufferTooSmall);
     // A negative length from a broken engine copies nothing.
     const int length = out.length() > 0 ? out.length() : 0;
     if (length > 0) std::memcpy(output, out.data(), static_cast<std::size_t>(length));
     outputLen = length;
-    return 0;
-  }
-  MEV_CRYPTO_RESULT("CryptoData", "CryptoData return ", ret);
-  return ret;
+    return crypto::Outcome::success();
+  });
 }
 
 int CryptoDataBase64(int cryptoId, const std::string& data, const std::string& key,
                      std::string& result, int encrypt) {
   if (encrypt != 0) return encrypt_to_base64(cryptoId, data, key, 1, result);
   bool filled = false;
-  return crypt_string(cryptoId, bytes_of_base64(data), key, 0, result, filled);
+  return crypt_string(cryptoId, crypto::bytes_of_base64(data), key, 0, result, filled);
 }
 
 int CryptoDataBase64(int cryptoId, const TX::CStringT& data, const std::string& key,
                      TX::CStringT& result, int encrypt) {
   if (encrypt != 0) return encrypt_to_base64(cryptoId, data, key, encrypt, result);
   bool filled = false;
-  return crypt_string(cryptoId, bytes_of_whole_base64(data), key, 0, result, filled);
+  return crypt_string(cryptoId, crypto::bytes_of_whole_base64(data), key, 0, result, filled);
 }

@@ -5,16 +5,22 @@
 #include "crypto/engine_call.h"
 #include "mevhelp/ciphers.h"
 
-int DgstSHA256(const std::string& data, std::string& digest) {
-  using mevhelp::crypto::engine_bytes;
-  using mevhelp::crypto::engine_length;
+namespace crypto = mevhelp::crypto;
 
-  unsigned char bytes[32] = {};
-  const int ret = sha256(engine_bytes(data), engine_length(data), bytes);
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "DgstSHA256");
-    return ret;
-  }
-  digest.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
-  return 0;
+namespace {
+
+constexpr crypto::CallSite kDgstSHA256{"DgstSHA256"};
+constexpr std::size_t kDigestSize = 32;
+
+}  // namespace
+
+int DgstSHA256(const std::string& data, std::string& digest) {
+  using crypto::Outcome;
+  return crypto::without_engine(kDgstSHA256, [&] {
+    unsigned char bytes[kDigestSize] = {};
+    const int code = sha256(crypto::engine_bytes(data), crypto::engine_length(data), bytes);
+    if (code != 0) return Outcome::failure(code);
+    digest.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return Outcome::success();
+  });
 }

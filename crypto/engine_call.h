@@ -1,135 +1,76 @@
-// The calling pattern shared by the engine-using crypto functions.
+// The one path by which the crypto wrappers reach an engine.
 //
-//   IKrCrypto* pCrypto = find_engine(cryptoId);         // engine_registry.h
-//   if (!pCrypto) { MEV_CRYPTO_ASSERT(pCrypto, "RsaSign"); return kCryptoNoEngine; }
-//   EngineBytes out;                                     // starts null / 0, always Freed
-//   int ret;
-//   {
-//     EngineUse use(pCrypto);                            // BeginUse ... EndUse
-//     ret = pCrypto->RsaSign(text.c_str(), len, out.ptr(), out.len());
-//   }
-//   if (ret != 0) { MEV_CRYPTO_ASSERT(ret == 0, "RsaSign"); return ret; }
-//   signature = out.bytes();                           // then out Frees when it dies
+// with_engine looks up the engine of the caller's id (without ever making one); when there is
+// none it writes what the call site asks for and returns kCryptoNoEngine, running nothing.
+// Otherwise it runs the wrapper's step, which gets the engine as a FoundEngine, and writes the
+// site's failure report when the step's Outcome asks for it. FoundEngine::run calls one engine
+// operation, inside BeginUse/EndUse when the site is bracketed. Log lines name the line of the
+// with_engine call.
 //
-// Result lines and assertion reports name the file "lumcrypto"; result lines carry the tag
-// "/pki/" and read "<literal><code>", for example "CryptoData return 10".
+//   constexpr CallSite kRsaSign{"RsaSign", nullptr, Bracket::kUse, MissingEngine::kAssert};
+//
+//   return with_engine(cryptoId, kRsaSign, [&](FoundEngine& engine) {
+//     EngineBytes out;
+//     const int code = engine.run(&IKrCrypto::RsaSign, text.c_str(), length, out.ptr(),
+//                                 out.len());
+//     if (code != 0) return Outcome::failure(code);   // the assertion report "ret == 0"
+//     signature = base64_of(out.bytes());
+//     return Outcome::success();
+//   });
+//
+// without_engine is the same for the functions that call krcrypto directly.
 #ifndef MEVHELP_CRYPTO_ENGINE_CALL_H_
 #define MEVHELP_CRYPTO_ENGINE_CALL_H_
 
-#include <krcrypto/krcrypto.h>
+#include <utility>
 
-#include <string>
-#include <string_view>
-
+#include "crypto/call_site.h"
+#include "crypto/engine_output.h"
 #include "crypto/engine_registry.h"
 #include "mevhelp/ikrcrypto.h"
 #include "mevhelp/lumcrypto.h"
 
 namespace mevhelp::crypto {
 
-// The source file that crypto log lines name.
-inline constexpr const char kCryptoLogFile[] = "lumcrypto";
-
-// Brackets one engine operation: BeginUse now, EndUse when the bracket ends, whatever the
-// operation returned.
-class EngineUse {
+class FoundEngine {
  public:
-  explicit EngineUse(IKrCrypto* engine) : engine_(engine) { engine_->BeginUse(); }
-  EngineUse(const EngineUse&) = delete;
-  EngineUse& operator=(const EngineUse&) = delete;
-  ~EngineUse() { engine_->EndUse(); }
+  FoundEngine(IKrCrypto& engine, Bracket bracket) : engine_(engine), bracket_(bracket) {}
+  FoundEngine(const FoundEngine&) = delete;
+  FoundEngine& operator=(const FoundEngine&) = delete;
 
- private:
-  IKrCrypto* engine_;
-};
-
-// An engine output (pointer and 32-bit length), null and 0 until the engine fills it.
-// Released with the engine's Free when it dies, also when the pointer is null. Byte is
-// unsigned char for data outputs and char for text outputs.
-template <class Byte>
-class EngineOutput {
- public:
-  EngineOutput() = default;
-  EngineOutput(const EngineOutput&) = delete;
-  EngineOutput& operator=(const EngineOutput&) = delete;
-  ~EngineOutput() { release(); }
-
-  // Addresses to hand to the engine.
-  Byte** ptr() { return &data_; }
-  int* len() { return &length_; }
-
-  bool is_null() const { return data_ == nullptr; }
-  Byte* data() const { return data_; }
-  int length() const { return length_; }
-  // The bytes (pointer and length); empty for null or a negative length.
-  std::string bytes() const {
-    if (data_ == nullptr || length_ <= 0) return {};
-    return std::string(reinterpret_cast<const char*>(data_), static_cast<std::size_t>(length_));
-  }
-  // The output read as NUL-terminated text; empty for null.
-  std::string text() const {
-    return data_ == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data_));
-  }
-
-  // Frees now (Free is called exactly once per output, null or not).
-  void release() {
-    if (!released_) {
-      released_ = true;
-      Free(data_);
-      data_ = nullptr;
-      length_ = 0;
-    }
+  // Calls `operation` on the engine with `args`; with the bracket, EndUse follows whatever the
+  // operation returned.
+  template <class... Params, class... Args>
+  int run(int (IKrCrypto::*operation)(Params...), Args&&... args) {
+    if (bracket_ == Bracket::kNone) return (engine_.*operation)(std::forward<Args>(args)...);
+    engine_.BeginUse();
+    struct EndUse {
+      IKrCrypto& engine;
+      ~EndUse() { engine.EndUse(); }
+    } end_use{engine_};
+    return (engine_.*operation)(std::forward<Args>(args)...);
   }
 
  private:
-  Byte* data_ = nullptr;
-  int length_ = 0;
-  bool released_ = false;
+  IKrCrypto& engine_;
+  Bracket bracket_;
 };
-using EngineBytes = EngineOutput<unsigned char>;
-using EngineText = EngineOutput<char>;
 
-// Looks up the engine of `crypto_id` and returns `operation(engine)`, run inside a
-// BeginUse/EndUse bracket; kCryptoNoEngine, calling nothing, when there is no engine.
-template <class Operation>
-int call_bracketed(int crypto_id, Operation&& operation) {
-  IKrCrypto* engine = find_engine(crypto_id);
-  if (engine == nullptr) return kCryptoNoEngine;
-  EngineUse use(engine);
-  return operation(engine);
+// `step(FoundEngine&)` returns an Outcome.
+template <class Step>
+int with_engine(int crypto_id, const CallSite& site, Step&& step, int line = __builtin_LINE()) {
+  IKrCrypto* engine = engine_registry().find(crypto_id);
+  if (engine == nullptr) return report_missing_engine(site, line);
+  FoundEngine found(*engine, site.bracket);
+  return finish(site, step(found), line);
 }
 
-// The same without the bracket, for the operations that the engine runs unlocked.
-template <class Operation>
-int call_unbracketed(int crypto_id, Operation&& operation) {
-  IKrCrypto* engine = find_engine(crypto_id);
-  if (engine == nullptr) return kCryptoNoEngine;
-  return operation(engine);
+// `step()` returns an Outcome.
+template <class Step>
+int without_engine(const CallSite& site, Step&& step, int line = __builtin_LINE()) {
+  return finish(site, step(), line);
 }
-
-// Writes the result line "<literal><code>" at error level, tagged "/pki/", naming the file
-// "lumcrypto", `line` and `function`. `literal` ends in a blank, e.g. "CryptoData return ".
-void write_result_line(int line, const char* function, const char* literal, int code);
-
-// The assertion report on `expression`, naming the file "lumcrypto", `line` and `function`.
-void write_assert_report(int line, const char* function, const char* expression);
 
 }  // namespace mevhelp::crypto
-
-// A result line from the current source line.
-#define MEV_CRYPTO_RESULT(function, literal, code) \
-  ::mevhelp::crypto::write_result_line(__LINE__, function, literal, code)
-// An assertion report on `expr` when it is false; the report names the expression as written
-// (so name the engine pointer pCrypto, the code ret, and so on).
-#define MEV_CRYPTO_ASSERT(expr, function)                                           \
-  do {                                                                              \
-    if (!(expr)) ::mevhelp::crypto::write_assert_report(__LINE__, function, #expr); \
-  } while (0)
-// The same with the reported expression given as text: for expressions whose reported
-// spelling differs from the formatted code ("! strUserName.empty()", "iv.length() == 16").
-#define MEV_CRYPTO_ASSERT_TEXT(ok, expression, function)                               \
-  do {                                                                                 \
-    if (!(ok)) ::mevhelp::crypto::write_assert_report(__LINE__, function, expression); \
-  } while (0)
 
 #endif  // MEVHELP_CRYPTO_ENGINE_CALL_H_

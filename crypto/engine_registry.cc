@@ -4,18 +4,21 @@
 
 namespace mevhelp::crypto {
 
-std::map<int, IKrCrypto*>& engine_registry() {
+IKrCrypto* EngineRegistry::find(int crypto_id) const {
+  const auto found = engines_.find(crypto_id);
+  return found == engines_.end() ? nullptr : found->second;
+}
+
+void EngineRegistry::put(int crypto_id, IKrCrypto* engine) { engines_[crypto_id] = engine; }
+
+bool EngineRegistry::has_entry(int crypto_id) const { return engines_.count(crypto_id) != 0; }
+
+EngineRegistry& engine_registry() {
   // Never destroyed: engines still registered when the library unloads are neither
   // uninitialised nor released (the engine library may already be gone), and they stay
   // reachable rather than orphaned by a destroyed map.
-  static common::NoDestructor<std::map<int, IKrCrypto*>> registry;
+  static common::NoDestructor<EngineRegistry> registry;
   return *registry;
-}
-
-IKrCrypto* find_engine(int crypto_id) {
-  const std::map<int, IKrCrypto*>& registry = engine_registry();
-  const auto found = registry.find(crypto_id);
-  return found == registry.end() ? nullptr : found->second;
 }
 
 }  // namespace mevhelp::crypto

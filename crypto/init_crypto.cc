@@ -13,15 +13,14 @@ const char* text_or_null(const std::string& text) { return text.empty() ? nullpt
 
 long InitCrypto(int cryptoId, const std::string& text1, const std::string& text2,
                 const std::string& text3, const std::string& text4) {
-  using mevhelp::crypto::engine_registry;
-  using mevhelp::crypto::find_engine;
-
-  if (IKrCrypto* old_engine = find_engine(cryptoId)) {
+  mevhelp::crypto::EngineRegistry& registry = mevhelp::crypto::engine_registry();
+  // The old engine goes before the new one is made.
+  if (IKrCrypto* old_engine = registry.find(cryptoId)) {
     old_engine->Uninit();
     DeleteCrypto(old_engine);
   }
   IKrCrypto* engine = CreateCrypto();
-  engine_registry()[cryptoId] = engine;
+  registry.put(cryptoId, engine);
   if (engine == nullptr) return kCryptoEngineError;
 
   const char* const names[1] = {text1.c_str()};

@@ -5,86 +5,76 @@
 
 #include "crypto/byte_strings.h"
 #include "crypto/engine_call.h"
-#include "crypto/engine_registry.h"
+
+namespace crypto = mevhelp::crypto;
 
 namespace {
 
-using mevhelp::crypto::base64_of;
-using mevhelp::crypto::bytes_of_base64;
-using mevhelp::crypto::engine_bytes;
-using mevhelp::crypto::engine_length;
-using mevhelp::crypto::EngineBytes;
-using mevhelp::crypto::EngineText;
-using mevhelp::crypto::EngineUse;
-using mevhelp::crypto::find_engine;
+constexpr crypto::CallSite kCreateSessionKey{"CreateSessionKey", "CreateSessionKey return "};
+constexpr crypto::CallSite kEncryptSessionKey{"EncryptSessionKey", "EncryptSessionKey return ",
+                                              crypto::Bracket::kUse};
+constexpr crypto::CallSite kDecryptSessionKey{"DecryptSessionKey", "DecryptSessionKey return ",
+                                              crypto::Bracket::kUse};
+constexpr crypto::CallSite kRsaEncryptSessionKey{
+    "RsaEncryptSessionKey", nullptr, crypto::Bracket::kNone, crypto::MissingEngine::kAssert};
+constexpr crypto::CallSite kRsaDecryptSessionKey{
+    "RsaDecryptSessionKey", nullptr, crypto::Bracket::kUse, crypto::MissingEngine::kAssert};
 
 constexpr int kSessionKeySize = 32;
 
 // The five-argument DecryptSessionKey, which every form comes down to.
-int decrypt_session_key(int cryptoId, const std::string& strUserName, const std::string& wrappedKey,
-                        std::string& sessionKey, std::string& extraData) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-  MEV_CRYPTO_ASSERT_TEXT(!strUserName.empty(), "! strUserName.empty()", "DecryptSessionKey");
-
-  EngineBytes key;
-  EngineBytes extra;
-  int ret;
-  {
-    EngineUse use(pCrypto);
-    ret = pCrypto->DecryptSessionKey(strUserName.c_str(), engine_bytes(wrappedKey),
-                                     engine_length(wrappedKey), key.ptr(), key.len(), extra.ptr(),
-                                     extra.len());
-  }
-  if (ret != 0) {
-    MEV_CRYPTO_RESULT("DecryptSessionKey", "DecryptSessionKey return ", ret);
-    return ret;
-  }
-  if (!key.is_null()) {
-    // A key of any other length is not a session key of ours: refused without a log line.
-    if (key.length() == kSessionKeySize) {
-      sessionKey = key.bytes();
-    } else {
-      ret = kCryptoEngineError;
+int decrypt_session_key(int crypto_id, const std::string& user_name, const std::string& wrapped_key,
+                        std::string& session_key, std::string& extra_data) {
+  return crypto::with_engine(crypto_id, kDecryptSessionKey, [&](crypto::FoundEngine& engine) {
+    if (user_name.empty()) {
+      crypto::report_assertion(kDecryptSessionKey, "! strUserName.empty()");
     }
-  }
-  key.release();
-  if (!extra.is_null() && extra.length() != 0) extraData = extra.bytes();
-  extra.release();
-  return ret;
+    crypto::EngineBytes key;
+    crypto::EngineBytes extra;
+    const int code = engine.run(
+        &IKrCrypto::DecryptSessionKey, user_name.c_str(), crypto::engine_bytes(wrapped_key),
+        crypto::engine_length(wrapped_key), key.ptr(), key.len(), extra.ptr(), extra.len());
+    if (code != 0) return crypto::Outcome::failure(code);
+    // A key of any other length is not a session key of ours: refused without a log line.
+    int result = 0;
+    if (!key.is_null()) {
+      if (key.length() == kSessionKeySize) {
+        session_key = key.bytes();
+      } else {
+        result = kCryptoEngineError;
+      }
+    }
+    key.release();
+    if (!extra.is_null() && extra.length() != 0) extra_data = extra.bytes();
+    extra.release();
+    return crypto::Outcome::unreported(result);
+  });
 }
 
 }  // namespace
 
 int CreateSessionKey(std::string& sessionKey) {
-  EngineBytes key;
-  const int ret = ::CreateSessionKey(kSessionKeySize, key.ptr(), 0, 0);
-  if (ret == 0 && !key.is_null()) {
+  return crypto::without_engine(kCreateSessionKey, [&] {
+    crypto::EngineBytes key;
+    const int code = ::CreateSessionKey(kSessionKeySize, key.ptr(), 0, 0);
+    if (code != 0 || key.is_null()) return crypto::Outcome::failure(code);
     sessionKey.assign(reinterpret_cast<const char*>(key.data()), kSessionKeySize);
-    return 0;
-  }
-  MEV_CRYPTO_RESULT("CreateSessionKey", "CreateSessionKey return ", ret);
-  return ret;
+    return crypto::Outcome::success();
+  });
 }
 
 int EncryptSessionKey(int cryptoId, const std::string& sessionKey, const std::string& text,
                       std::string& wrappedKey) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) return kCryptoNoEngine;
-
-  EngineBytes out;
-  int ret;
-  {
-    EngineUse use(pCrypto);
-    ret = pCrypto->EncryptSessionKey(engine_bytes(sessionKey), engine_length(sessionKey),
-                                     text.c_str(), out.ptr(), out.len());
-  }
-  if (ret == 0 && !out.is_null()) {
+  return crypto::with_engine(cryptoId, kEncryptSessionKey, [&](crypto::FoundEngine& engine) {
+    crypto::EngineBytes out;
+    const int code =
+        engine.run(&IKrCrypto::EncryptSessionKey, crypto::engine_bytes(sessionKey),
+                   crypto::engine_length(sessionKey), text.c_str(), out.ptr(), out.len());
+    // Success without output is reported too, with its code 0.
+    if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     wrappedKey = out.bytes();
-    return 0;
-  }
-  MEV_CRYPTO_RESULT("EncryptSessionKey", "EncryptSessionKey return ", ret);
-  return ret;
+    return crypto::Outcome::success();
+  });
 }
 
 int DecryptSessionKey(int cryptoId, const std::string& userName, const std::string& wrappedKey,
@@ -106,43 +96,28 @@ int DecryptSessionKey(int cryptoId, const TX::CStringT& userName, const std::str
 
 int RsaEncryptSessionKey(int cryptoId, const std::string& sessionKey, const std::string& textA,
                          const std::string& textB, std::string& wrappedText) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) {
-    MEV_CRYPTO_ASSERT(pCrypto, "RsaEncryptSessionKey");
-    return kCryptoNoEngine;
-  }
-  const std::string key_text = base64_of(sessionKey);
-  EngineBytes out;
-  const int ret = pCrypto->RsaEncryptSessionKey(key_text.c_str(), engine_length(key_text),
-                                                textA.c_str(), textB.c_str(), out.ptr(), out.len());
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "RsaEncryptSessionKey");
-    return ret;
-  }
-  wrappedText = base64_of(out.bytes());
-  return 0;
+  return crypto::with_engine(cryptoId, kRsaEncryptSessionKey, [&](crypto::FoundEngine& engine) {
+    const std::string key_text = crypto::base64_of(sessionKey);
+    crypto::EngineBytes out;
+    const int code = engine.run(&IKrCrypto::RsaEncryptSessionKey, key_text.c_str(),
+                                crypto::engine_length(key_text), textA.c_str(), textB.c_str(),
+                                out.ptr(), out.len());
+    if (code != 0) return crypto::Outcome::failure(code);
+    wrappedText = crypto::base64_of(out.bytes());
+    return crypto::Outcome::success();
+  });
 }
 
 int RsaDecryptSessionKey(int cryptoId, const std::string& wrappedText, std::string& sessionKey) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) {
-    MEV_CRYPTO_ASSERT(pCrypto, "RsaDecryptSessionKey");
-    return kCryptoNoEngine;
-  }
-  const std::string wrapped = bytes_of_base64(wrappedText);
-  EngineText out;
-  int ret;
-  {
-    EngineUse use(pCrypto);
-    ret = pCrypto->RsaDecryptSessionKey(engine_bytes(wrapped), engine_length(wrapped), out.ptr(),
-                                        out.len());
-  }
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "RsaDecryptSessionKey");
-    return ret;
-  }
-  const std::string key_text = out.bytes();
-  out.release();
-  sessionKey = bytes_of_base64(key_text);
-  return 0;
+  return crypto::with_engine(cryptoId, kRsaDecryptSessionKey, [&](crypto::FoundEngine& engine) {
+    const std::string wrapped = crypto::bytes_of_base64(wrappedText);
+    crypto::EngineText out;
+    const int code = engine.run(&IKrCrypto::RsaDecryptSessionKey, crypto::engine_bytes(wrapped),
+                                crypto::engine_length(wrapped), out.ptr(), out.len());
+    if (code != 0) return crypto::Outcome::failure(code);
+    const std::string key_text = out.bytes();
+    out.release();
+    sessionKey = crypto::bytes_of_base64(key_text);
+    return crypto::Outcome::success();
+  });
 }

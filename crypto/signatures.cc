@@ -3,63 +3,46 @@
 
 #include "crypto/byte_strings.h"
 #include "crypto/engine_call.h"
-#include "crypto/engine_registry.h"
 #include "mevhelp/ciphers.h"
 
-using mevhelp::crypto::base64_of;
-using mevhelp::crypto::bytes_of_base64;
-using mevhelp::crypto::engine_bytes;
-using mevhelp::crypto::engine_length;
-using mevhelp::crypto::EngineBytes;
-using mevhelp::crypto::EngineText;
-using mevhelp::crypto::EngineUse;
-using mevhelp::crypto::find_engine;
+namespace crypto = mevhelp::crypto;
+
+namespace {
+
+constexpr crypto::CallSite kRsaSign{"RsaSign", nullptr, crypto::Bracket::kUse,
+                                    crypto::MissingEngine::kAssert};
+constexpr crypto::CallSite kRsaVerify{"RsaVerify", nullptr, crypto::Bracket::kNone,
+                                      crypto::MissingEngine::kAssert};
+
+}  // namespace
 
 int RsaSign(int cryptoId, const std::string& data, std::string& signature) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) {
-    MEV_CRYPTO_ASSERT(pCrypto, "RsaSign");
-    return kCryptoNoEngine;
-  }
-  std::string digest;
-  int ret = DgstSHA256(data, digest);
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "RsaSign");
-    return ret;
-  }
-  const std::string digest_text = base64_of(digest);
-
-  EngineBytes out;
-  {
-    EngineUse use(pCrypto);
-    ret = pCrypto->RsaSign(digest_text.c_str(), engine_length(digest_text), out.ptr(), out.len());
-  }
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "RsaSign");
-    return ret;
-  }
-  signature = base64_of(out.bytes());
-  return 0;
+  return crypto::with_engine(cryptoId, kRsaSign, [&](crypto::FoundEngine& engine) {
+    std::string digest;
+    if (const int code = DgstSHA256(data, digest); code != 0) return crypto::Outcome::failure(code);
+    const std::string digest_text = crypto::base64_of(digest);
+    crypto::EngineBytes out;
+    const int code = engine.run(&IKrCrypto::RsaSign, digest_text.c_str(),
+                                crypto::engine_length(digest_text), out.ptr(), out.len());
+    if (code != 0) return crypto::Outcome::failure(code);
+    signature = crypto::base64_of(out.bytes());
+    return crypto::Outcome::success();
+  });
 }
 
 int RsaVerify(int cryptoId, const std::string& signature, const std::string& textA,
               const std::string& textB, std::string& signedContent) {
-  IKrCrypto* pCrypto = find_engine(cryptoId);
-  if (pCrypto == nullptr) {
-    MEV_CRYPTO_ASSERT(pCrypto, "RsaVerify");
-    return kCryptoNoEngine;
-  }
-  const std::string signature_bytes = bytes_of_base64(signature);
-  EngineText out;
-  const int ret = pCrypto->RsaVerify(engine_bytes(signature_bytes), engine_length(signature_bytes),
-                                     textA.c_str(), textB.c_str(), out.ptr(), out.len());
-  // The engine's code is the verdict: nothing is compared here.
-  if (ret != 0) {
-    MEV_CRYPTO_ASSERT(ret == 0, "RsaVerify");
-    return ret;
-  }
-  const std::string content_text = out.bytes();
-  out.release();
-  signedContent = bytes_of_base64(content_text);
-  return 0;
+  return crypto::with_engine(cryptoId, kRsaVerify, [&](crypto::FoundEngine& engine) {
+    const std::string signature_bytes = crypto::bytes_of_base64(signature);
+    crypto::EngineText out;
+    const int code = engine.run(&IKrCrypto::RsaVerify, crypto::engine_bytes(signature_bytes),
+                                crypto::engine_length(signature_bytes), textA.c_str(),
+                                textB.c_str(), out.ptr(), out.len());
+    // The engine's code is the verdict: nothing is compared here.
+    if (code != 0) return crypto::Outcome::failure(code);
+    const std::string content_text = out.bytes();
+    out.release();
+    signedContent = crypto::bytes_of_base64(content_text);
+    return crypto::Outcome::success();
+  });
 }

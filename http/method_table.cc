@@ -1,8 +1,8 @@
 // The table of request methods and its lookups.
 #include <cstddef>
-#include <string_view>
 
 #include "mevhelp/httputilx.h"
+#include "utils/text/ascii_case.h"
 
 namespace {
 
@@ -14,22 +14,13 @@ constexpr const char* kMethodNames[] = {
     "SUBSCRIBE", "UNLOCK",  "UNSUBSCRIBE", "X-MS-ENUMATTS", nullptr};
 constexpr int kMethodCount = static_cast<int>(std::size(kMethodNames)) - 1;
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower_ascii(a[i]) != lower_ascii(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 http_method_t get_http_method_by_name(const char* name) {
   if (name == nullptr) return HTTP_METHOD_GET;
   for (int i = 0; i < kMethodCount; ++i) {
-    if (equals_ignoring_case(name, kMethodNames[i])) return static_cast<http_method_t>(i);
+    if (mevhelp::utils::equals_ignoring_case(name, kMethodNames[i]))
+      return static_cast<http_method_t>(i);
   }
   return HTTP_METHOD_GET;
 }

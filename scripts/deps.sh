@@ -4,12 +4,16 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang clang-format clang-tidy
   libboost-dev libboost-date-time-dev
   libexpat1-dev libcurl4-openssl-dev libssl-dev openssl ca-certificates
   libspdlog-dev libcpp-httplib-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   locales-all tzdata
+  # The 32-bit Windows build (mingw-w64, POSIX thread model) and Wine to run its tests; wine32
+  # is an i386 package.
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev libgcrypt-mingw-w64-dev
+  wine wine32
 )
 
 missing=()
@@ -23,6 +27,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
+  apt-get update -qq > /dev/null
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
 fi

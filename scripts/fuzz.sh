@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz preset) and runs each for a short time
-# (FUZZ_SECONDS, default 20) from its seeds. A crash fails the script and leaves its input in
-# build/fuzz/artifacts.
+# (FUZZ_SECONDS, default 20) from its seeds. build/fuzz/fuzzers.txt has one line per target:
+# the executable, then the folders that hold its seeds. A crash fails the script and leaves its
+# input in build/fuzz/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
@@ -14,7 +15,12 @@ while read -r exe seeds; do
   [ -n "${exe:-}" ] || continue
   name=$(basename "$exe")
   corpus=$(mktemp -d)
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/ 2>/dev/null || true
+  # Each seed folder in a subfolder of its own, so that seeds of the same name all stay.
+  n=0
+  for folder in $seeds; do
+    n=$((n + 1))
+    [ -d "$folder" ] && mkdir -p "$corpus/$n" && cp -r "$folder"/. "$corpus/$n"/ 2>/dev/null || true
+  done
   echo "== $name (${seconds}s)"
   if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
        -artifact_prefix=build/fuzz/artifacts/"$name"- "$corpus" > "build/fuzz/$name.log" 2>&1; then

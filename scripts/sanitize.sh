@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite under a sanitizer preset: asan (default) or tsan.
+# MEVHELP_WERROR=ON makes every warning in the project's own code an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-asan}"
 bash scripts/deps.sh
-cmake --preset "$preset"
+cmake --preset "$preset" -DMEVHELP_WERROR="${MEVHELP_WERROR:-OFF}"
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"

@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Builds mevhelp with its tests (default preset) and runs every test.
+# Builds mevhelp with its tests for Linux (default preset) and for 32-bit Windows (win32 preset)
+# and runs every test, the Windows ones under Wine. MEVHELP_WERROR=ON makes every warning in
+# the project's own code an error (CI sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-cmake --preset default
+cmake --preset default -DMEVHELP_WERROR="${MEVHELP_WERROR:-OFF}"
 cmake --build --preset default -j "$(nproc)"
 ctest --preset default -j "$(nproc)"
+
+# The 32-bit Windows build, its suites run under Wine in the build's own prefix. The suites
+# run in parallel except the runs that need a start-up setting of their own (ctest keeps those
+# alone).
+cmake --preset win32 -DMEVHELP_WERROR="${MEVHELP_WERROR:-OFF}"
+cmake --build --preset win32 -j "$(nproc)"
+ctest --preset win32 -j "$(nproc)"

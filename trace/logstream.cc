@@ -97,7 +97,7 @@ logstream<CharT>::logstream(const char* file, int line, const char* function, in
 
 template <class CharT>
 logstream<CharT>::logstream(const char* file, int line, const char* function, int level,
-                            const CharT* prefix, gate_passed_t)
+                            const CharT* prefix, GatePassed)
     : logstream(file, line, function, level, prefix) {
   gate_passed_ = true;
 }

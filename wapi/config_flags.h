@@ -10,16 +10,18 @@
 
 #include <string_view>
 
-#include "wapi/text_compare.h"
+#include "utils/text/ascii_case.h"
 
 namespace mevhelp::wapi {
 
 // 1 when `text` is "true" in any letter case, else 0 (so 0 for an absent element).
-inline int true_test(std::string_view text) { return equals_ignoring_case(text, "true") ? 1 : 0; }
+inline int true_test(std::string_view text) {
+  return utils::equals_ignoring_case(text, "true") ? 1 : 0;
+}
 
 // 0 when `text` is "false" in any letter case, else 1 (so 1 for an absent element).
 inline int not_false_test(std::string_view text) {
-  return equals_ignoring_case(text, "false") ? 0 : 1;
+  return utils::equals_ignoring_case(text, "false") ? 0 : 1;
 }
 
 }  // namespace mevhelp::wapi

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "wapi/text_compare.h"
+#include "utils/text/ascii_case.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ CXMLWapiMessage& CXMLWapiMessage::operator=(const CXMLWapiMessage& other) = defa
 CXMLWapiMessage::~CXMLWapiMessage() = default;
 
 int CXMLWapiMessage::IsSuccess() const {
-  return !result.empty() && mevhelp::wapi::equals_ignoring_case(result, "success") ? 1 : 0;
+  return !result.empty() && mevhelp::utils::equals_ignoring_case(result, "success") ? 1 : 0;
 }
 
 void CXMLWapiMessage::ClearErrorString() {

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "heap_meter.h"
 #include "mevhelp/wapi/user_profile.h"
 #include "xml/user_listing.h"
-#include "heap_meter.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ Kept kept_by(const CUserMinProfileResp& resp) {
                                   &p.email, &p.photoURL, &p.userID, &p.jobTitle}) {
       kept.text += s->size();
     }
-    kept.records += p.phones.size() * sizeof(USER_PHONE);
-    for (const USER_PHONE& phone : p.phones) kept.text += phone.number.size();
+    kept.records += p.phones.size() * sizeof(UserPhone);
+    for (const UserPhone& phone : p.phones) kept.text += phone.number.size();
   }
   kept.records += kept.text;
   return kept;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "crypto/engine_call.h"
+#include "crypto/engine_output.h"
 #include "crypto/keystore/store_path.h"
 #include "mevhelp/base64.h"
 #include "port/port.h"

@@ -14,8 +14,8 @@ volatile std::size_t sink;
 
 void touch(const USER_PROFILE& p) {
   std::size_t n = p.jid.size() + p.userID.size() + p.companyAddress.city.size();
-  for (const USER_PHONE& phone : p.phones) n += phone.number.size() + std::size_t(phone.type);
-  for (const USER_EMAIL& email : p.emails) n += email.email.size() + std::size_t(email.type);
+  for (const UserPhone& phone : p.phones) n += phone.number.size() + std::size_t(phone.type);
+  for (const UserEmail& email : p.emails) n += email.email.size() + std::size_t(email.type);
   sink = n + (p.viewable ? 1 : 0);
 }
 
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sites.Parse(doc);
   CGetZltAccountsResp copy(sites);
   std::size_t n = copy.websiteURL.size();
-  for (const ZLT_SITE& s : copy.sites) n += s.url.size() + s.description.size() + s.kind;
-  for (const ZLT_SITE& s : copy.userSites) n += s.url.size();
+  for (const ZltSite& s : copy.sites) n += s.url.size() + s.description.size() + s.kind;
+  for (const ZltSite& s : copy.userSites) n += s.url.size();
   sink = n;
   return 0;
 }

@@ -18,9 +18,10 @@
 #ifndef MEVHELP_DISPLAYTIME_H_
 #define MEVHELP_DISPLAYTIME_H_
 
+#include <tx/cstring.h>
+
 #include "mevhelp/export.h"
 #include "mevhelp/systemtime.h"
-#include <tx/cstring.h>
 
 // The time of `*st` in the user's time format without its seconds, into `text` (UTF-8).
 // Returns the number of wide characters of the result including its terminator. With `st`

@@ -33,12 +33,12 @@ template <class CharT>
 class MEVHELP_API logstream : public std::basic_ostream<CharT> {
  public:
   // Marks a stream whose call site has already asked the debug gate (see MEV_LOG).
-  struct gate_passed_t {};
+  struct GatePassed {};
 
   logstream(const char* file, int line, const char* function, int level,
             const CharT* prefix = nullptr);
   logstream(const char* file, int line, const char* function, int level, const CharT* prefix,
-            gate_passed_t);
+            GatePassed);
   logstream(const logstream&) = delete;
   logstream& operator=(const logstream&) = delete;
   ~logstream() override;
@@ -78,10 +78,10 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   void write_narrow(std::string_view utf8);
 
   std::basic_stringbuf<CharT> buffer_;
-  int level_;
+  int level_ = 0;
   const CharT* prefix_;
   std::string file_;
-  int line_;
+  int line_ = 0;
   std::string function_;
   bool gate_passed_ = false;
 };
@@ -107,17 +107,17 @@ MEVHELP_API std::string function_name_from_signature(const char* signature);
 #endif
 
 // A log line at `level` from the current function; `fn` names the function explicitly.
-#define MEV_LOG_AS(level, fn)                                              \
-  if (!::mevhelp::logstream<char>::wants(level)) {                         \
-  } else                                                                   \
-    ::mevhelp::logstream<char>(__FILE__, __LINE__, fn, level, nullptr,     \
-                               ::mevhelp::logstream<char>::gate_passed_t{}) \
+#define MEV_LOG_AS(level, fn)                                            \
+  if (!::mevhelp::logstream<char>::wants(level)) {                       \
+  } else                                                                 \
+    ::mevhelp::logstream<char>(__FILE__, __LINE__, fn, level, nullptr,   \
+                               ::mevhelp::logstream<char>::GatePassed{}) \
         .self()
-#define MEV_WLOG_AS(level, fn)                                                   \
-  if (!::mevhelp::logstream<wchar_t>::wants(level)) {                            \
-  } else                                                                         \
-    ::mevhelp::logstream<wchar_t>(__FILE__, __LINE__, fn, level, nullptr,        \
-                                  ::mevhelp::logstream<wchar_t>::gate_passed_t{}) \
+#define MEV_WLOG_AS(level, fn)                                                 \
+  if (!::mevhelp::logstream<wchar_t>::wants(level)) {                          \
+  } else                                                                       \
+    ::mevhelp::logstream<wchar_t>(__FILE__, __LINE__, fn, level, nullptr,      \
+                                  ::mevhelp::logstream<wchar_t>::GatePassed{}) \
         .self()
 #define MEV_LOG(level) \
   MEV_LOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
@@ -125,8 +125,8 @@ MEVHELP_API std::string function_name_from_signature(const char* signature);
   MEV_WLOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
 
 // An assertion report on `expr` when it is false; `fn` names the function explicitly.
-#define MEV_ASSERT_AS(expr, fn)                                 \
-  do {                                                          \
+#define MEV_ASSERT_AS(expr, fn)                                           \
+  do {                                                                    \
     if (!(expr)) ::mevhelp::assert_report(__FILE__, __LINE__, fn, #expr); \
   } while (0)
 #define MEV_ASSERT(expr) \

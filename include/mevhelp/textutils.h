@@ -9,10 +9,11 @@
 #ifndef MEVHELP_TEXTUTILS_H_
 #define MEVHELP_TEXTUTILS_H_
 
+#include <tx/cstring.h>
+
 #include <vector>
 
 #include "mevhelp/export.h"
-#include <tx/cstring.h>
 
 // Splits `text` at every occurrence of the whole `delimiter` and stores the pieces in `items`.
 // - Empty `text`: `items` is left as it was.

@@ -11,8 +11,9 @@
 #ifndef MEVHELP_VERSION_H_
 #define MEVHELP_VERSION_H_
 
-#include "mevhelp/export.h"
 #include <tx/cstring.h>
+
+#include "mevhelp/export.h"
 
 // The version text of the host program's own file when `hostProgram` is true; otherwise that
 // of the library's file in the host program's folder ("libmevhelp.so" on POSIX, "mevhelp.dll"

@@ -12,11 +12,12 @@
 #ifndef MEVHELP_XMPPTIME_H_
 #define MEVHELP_XMPPTIME_H_
 
+#include <tx/cstring.h>
+
 #include <string>
 
 #include "mevhelp/export.h"
 #include "mevhelp/systemtime.h"
-#include <tx/cstring.h>
 
 // Parses `text` into `*st` and returns true, or returns false with `*st` untouched. A text
 // without '-' is the legacy form: its first 'T' must be at index 8 and it must have at least 17

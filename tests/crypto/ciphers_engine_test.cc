@@ -10,6 +10,7 @@
 #include "crypto/real_engine_fixture.h"
 #include "mevhelp/base64.h"
 #include "mevhelp/ciphers.h"
+#include "support/openssl_reference.h"
 
 namespace ciphers_test {
 namespace {
@@ -28,16 +29,6 @@ std::string unbase64(const std::string& text) {
   DecodeBase64(text.c_str(), reinterpret_cast<unsigned char*>(b.data()), len);
   b.resize(len);
   return b;
-}
-
-std::string hex(const std::string& b) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : b) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
 }
 
 // Flips one Base64 character into another valid one.
@@ -126,7 +117,7 @@ TEST_P(CbcKeySizeTest, RoundTripsAndMatchesOpenSsl) {
   const std::string iv_text = base64(iv);
   std::string sealed, opened;
   ASSERT_EQ(AesCryptoData(kAlice, kData, key, iv_text, sealed, 1), 0);
-  EXPECT_EQ(sealed, base64(reference_aes_cbc(key, iv, kData, true)));
+  EXPECT_EQ(sealed, base64(testing_pki::aes_cbc(key, iv, kData, true)));
   ASSERT_EQ(AesCryptoData(kBob, sealed, key, iv_text, opened, 0), 0);
   EXPECT_EQ(opened, kData);
 }
@@ -147,7 +138,7 @@ TEST_F(Ciphers, AesCryptoDataRefusesCipherTextThatIsNotWholeBlocksOrBadlyPadded)
   const std::string iv_text = base64(iv);
   std::string sealed;
   ASSERT_EQ(AesCryptoData(kAlice, "sixteen bytes!!!", key, iv_text, sealed, 1), 0);
-  const std::string raw = reference_aes_cbc(key, iv, "sixteen bytes!!!", true);
+  const std::string raw = testing_pki::aes_cbc(key, iv, "sixteen bytes!!!", true);
   ASSERT_EQ(raw.size(), 32u);
 
   std::string opened = "untouched";
@@ -173,7 +164,8 @@ const std::string kCbcIv = "fedcba9876543210";
 TEST_F(Ciphers, Aes128CbcEncryptsToOneLineOfBase64WithoutItsNewline) {
   std::string sealed;
   ASSERT_EQ(Aes128Cbc("hello, bob", kCbcKey, kCbcIv, sealed, 1), 0);
-  EXPECT_EQ(sealed, base64(reference_aes_cbc(kCbcKey.substr(0, 16), kCbcIv, "hello, bob", true)));
+  EXPECT_EQ(sealed,
+            base64(testing_pki::aes_cbc(kCbcKey.substr(0, 16), kCbcIv, "hello, bob", true)));
   EXPECT_EQ(sealed.find('\n'), std::string::npos);
 
   std::string opened;
@@ -229,7 +221,7 @@ class DigestVectorTest : public RealEngineTest, public ::testing::WithParamInter
 TEST_P(DigestVectorTest, MatchesTheKnownDigest) {
   std::string digest;
   ASSERT_EQ(DgstSHA256(GetParam().message, digest), 0);
-  EXPECT_EQ(hex(digest), GetParam().digest_hex);
+  EXPECT_EQ(testing_pki::hex(digest), GetParam().digest_hex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Ciphers, AlicesSignatureVerifiesWithBobsEngineAndWithOpenSsl) {
   std::string signature, content, digest;
   ASSERT_EQ(RsaSign(kAlice, kData, signature), 0);
-  EXPECT_TRUE(reference_verify(pki().alice_crt, kData, unbase64(signature)));
+  EXPECT_TRUE(testing_pki::verify_digest(pki().alice_crt, testing_pki::sha256_of(kData),
+                                         unbase64(signature)));
 
   ASSERT_EQ(RsaVerify(kBob, signature, pki().alice_crt, "", content), 0);
   ASSERT_EQ(DgstSHA256(kData, digest), 0);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "crypto/test_pki.h"
+#include "support/test_pki.h"
 
 // Declared here as a module that knows only the symbol's name would, without ciphers.h: the
 // program links only when the library exports the unmangled name "Aes128Cbc".
@@ -25,14 +25,14 @@ TEST(ClientModule, FindsAes128CbcByItsPlainName) {
 
 // alice sends bob a session key, as the README shows it.
 TEST(ClientModule, ExchangesASessionKeyBetweenTwoUsers) {
-  const Pki& p = pki();
+  const testing_pki::Pki& p = testing_pki::pki();
   ASSERT_EQ(InitCrypto(1, "alice", p.alice_key, p.alice_crt, p.ca_crt), 0);
   ASSERT_EQ(InitCrypto(2, "bob", p.bob_key, p.bob_crt, p.ca_crt), 0);
 
   std::string key, wrapped, received;
   ASSERT_EQ(CreateSessionKey(key), 0);
   ASSERT_EQ(RsaEncryptSessionKey(1, key, p.bob_crt, "bob", wrapped), 0);  // alice's side
-  ASSERT_EQ(RsaDecryptSessionKey(2, wrapped, received), 0);              // bob's side
+  ASSERT_EQ(RsaDecryptSessionKey(2, wrapped, received), 0);               // bob's side
   EXPECT_EQ(received, key);
 }
 

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "crypto/test_pki.h"
 #include "fakes/fake_orblogger.h"
 #include "mevhelp/lumcrypto.h"
+#include "support/test_pki.h"
 
 namespace ciphers_test {
+
+using testing_pki::pki;
 
 inline constexpr int kAlice = 1;
 inline constexpr int kBob = 2;
@@ -23,7 +25,7 @@ inline std::string bytes(const char* p, std::size_t n) { return std::string(p, n
 class RealEngineTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const Pki& p = pki();
+    const testing_pki::Pki& p = pki();
     ASSERT_EQ(InitCrypto(kAlice, "alice", p.alice_key, p.alice_crt, p.ca_crt), 0);
     ASSERT_EQ(InitCrypto(kBob, "bob", p.bob_key, p.bob_crt, p.ca_crt), 0);
   }

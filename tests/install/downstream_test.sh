@@ -14,7 +14,7 @@ cmake --build "$work/cmake-build" > "$work/build.log"
 
 pc_dir=$(dirname "$(find "$work/prefix" -name mevhelp.pc | head -n 1)")
 # shellcheck disable=SC2046,SC2086
-"$cxx" $flags "$source/main.cc" -o "$work/downstream-pc" \
+"$cxx" $flags "$source/main.cc" "$source/system_checks_posix.cc" -o "$work/downstream-pc" \
   $(PKG_CONFIG_PATH="$pc_dir" pkg-config --cflags --libs mevhelp)
 "$work/downstream-pc" | grep -q "downstream: ok"
 echo "installed package found and linked through CMake and pkg-config"

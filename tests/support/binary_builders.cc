@@ -100,27 +100,84 @@ Bytes pe_file(const PeLayout& layout) {
 Bytes pe_file_with_resource(const PeLayout& layout, const Bytes& resource) {
   constexpr std::uint32_t kSectionAddress = 0x1000;
   constexpr std::uint32_t kSectionOffset = 0x200;
+  constexpr std::uint32_t kSubdirectory = 0x80000000u;
   const std::uint16_t optional_size = layout.pe32_plus ? 240 : 224;
 
-  // The resource tree: type -> name -> language -> data entry -> the resource.
+  // The resource tree: type -> name -> language -> data entry -> resource, for the version
+  // resource and then, when there are named entries, for the decoy they lead to; after them
+  // the entry names, the decoy and, last, the version resource.
+  PeLayout decoy_layout = layout;
+  for (StringTable& t : decoy_layout.tables) t.file_version = u"decoy";
+  const bool has_decoy = !layout.named_types.empty() || !layout.named_resources.empty();
+  const Bytes decoy = has_decoy ? version_resource(decoy_layout) : Bytes();
+
+  auto directory_size = [](std::size_t entries) {
+    return static_cast<std::uint32_t>(16 + 8 * entries);
+  };
+  const std::uint32_t root_at = 0;
+  const std::uint32_t names_at = root_at + directory_size(layout.named_types.size() + 1);
+  const std::uint32_t languages_at = names_at + directory_size(layout.named_resources.size() + 1);
+  const std::uint32_t data_entry_at = languages_at + directory_size(1);
+  const std::uint32_t decoy_names_at = data_entry_at + 16;
+  const std::uint32_t decoy_languages_at = decoy_names_at + directory_size(1);
+  const std::uint32_t decoy_data_entry_at = decoy_languages_at + directory_size(1);
+  std::uint32_t strings_at = has_decoy ? decoy_data_entry_at + 16 : decoy_names_at;
+
+  // Each name is stored as its length in units followed by the units, without terminator.
+  auto name_offsets = [&](const std::vector<std::u16string>& names) {
+    std::vector<std::uint32_t> offsets;
+    for (const std::u16string& name : names) {
+      offsets.push_back(strings_at);
+      strings_at += static_cast<std::uint32_t>(2 + 2 * name.size());
+    }
+    return offsets;
+  };
+  const std::vector<std::uint32_t> type_names = name_offsets(layout.named_types);
+  const std::vector<std::uint32_t> resource_names = name_offsets(layout.named_resources);
+  const std::uint32_t decoy_at = (strings_at + 3) & ~3u;
+  const std::uint32_t resource_at = (decoy_at + static_cast<std::uint32_t>(decoy.size()) + 3) & ~3u;
+
   Writer tree;
-  auto directory = [&](std::uint32_t id, std::uint32_t offset) {
+  auto directory = [&](const std::vector<std::uint32_t>& names, std::uint32_t named_target,
+                       std::uint32_t id, std::uint32_t id_target) {
     tree.u32(0);
     tree.u32(0);
     tree.u16(4);
     tree.u16(0);
-    tree.u16(0);  // named entries
-    tree.u16(1);  // id entries
+    tree.u16(static_cast<std::uint16_t>(names.size()));  // named entries
+    tree.u16(1);                                         // id entries
+    for (std::uint32_t name : names) {
+      tree.u32(kSubdirectory | name);
+      tree.u32(named_target);
+    }
     tree.u32(id);
-    tree.u32(offset);
+    tree.u32(id_target);
   };
-  directory(layout.version_type ? 16 : 3, 0x80000000u | 0x18);
-  directory(1, 0x80000000u | 0x30);
-  directory(0x409, 0x48);
-  tree.u32(kSectionAddress + 0x58);
-  tree.u32(static_cast<std::uint32_t>(resource.size()));
-  tree.u32(0);
-  tree.u32(0);
+  auto data_entry = [&](std::uint32_t at, std::size_t size) {
+    tree.u32(kSectionAddress + at);
+    tree.u32(static_cast<std::uint32_t>(size));
+    tree.u32(0);
+    tree.u32(0);
+  };
+  directory(type_names, kSubdirectory | decoy_names_at, layout.version_type ? 16 : 3,
+            kSubdirectory | names_at);
+  directory(resource_names, kSubdirectory | decoy_languages_at, 1, kSubdirectory | languages_at);
+  directory({}, 0, 0x409, data_entry_at);
+  data_entry(resource_at, resource.size());
+  if (has_decoy) {
+    directory({}, 0, 1, kSubdirectory | decoy_languages_at);
+    directory({}, 0, 0x409, decoy_data_entry_at);
+    data_entry(decoy_at, decoy.size());
+  }
+  for (const auto* names : {&layout.named_types, &layout.named_resources}) {
+    for (const std::u16string& name : *names) {
+      tree.u16(static_cast<std::uint16_t>(name.size()));
+      for (char16_t c : name) tree.u16(c);
+    }
+  }
+  tree.pad_to(4);
+  tree.raw(decoy);
+  tree.pad_to(4);
   tree.raw(resource);
 
   Writer w;

@@ -31,6 +31,12 @@ struct PeLayout {
   bool has_resource = true;  // the resource data directory is set
   bool version_type = true;  // the resource tree holds RT_VERSION (else only RT_ICON)
   bool pe32_plus = false;
+  // Named entries that the resource tree lists before its id entries, as PE files sort them:
+  // named resource types in the root directory, and named resources beside the version
+  // resource in the RT_VERSION directory. Each leads to a decoy version resource whose
+  // FileVersion values are "decoy".
+  std::vector<std::u16string> named_types = {};
+  std::vector<std::u16string> named_resources = {};
 };
 
 // A VS_VERSIONINFO-style block: wLength, wValueLength, wType, key, value, children.
@@ -40,7 +46,8 @@ Bytes version_block(const std::u16string& key, std::uint16_t type, const Bytes& 
 // The version resource alone.
 Bytes version_resource(const PeLayout& layout);
 
-// A whole PE file whose resource section, the last thing in the file, holds `resource`.
+// A whole PE file whose resource section, the last thing in the file, holds `resource` as the
+// last thing in it.
 Bytes pe_file(const PeLayout& layout);
 Bytes pe_file_with_resource(const PeLayout& layout, const Bytes& resource);
 

@@ -154,7 +154,6 @@ const ParseCase kCases[] = {
       {"/CUserProfileResp/profiles/0/jobTitle", ""},
       {"/CUserProfileResp/profiles/1/userName", "carol"},
       {"/CUserProfileResp/profiles/1/phones", json::array()},
-      {"/CUserProfileResp/extSeen", false},
       {"/USER_PROFILE/viewable", true}}},
     {"minprofile",
      {"parse", "minprofile", answer("user_profiles.xml")},

@@ -117,8 +117,10 @@ TEST_P(OwnLocation, StreamWithoutLocationReportsItsOwn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OwnLocation,
-                         ::testing::Values(OwnLocationCase{8, 480, 459}, OwnLocationCase{4, 483, 462},
-                                           OwnLocationCase{2, 486, 465}, OwnLocationCase{1, 489, 468},
+                         ::testing::Values(OwnLocationCase{8, 480, 459},
+                                           OwnLocationCase{4, 483, 462},
+                                           OwnLocationCase{2, 486, 465},
+                                           OwnLocationCase{1, 489, 468},
                                            OwnLocationCase{5, 492, 471}));
 
 TEST_F(LogstreamTest, OnlyFileOrOnlyFunctionKeepsTheCapturedLocation) {
@@ -178,7 +180,9 @@ TEST_F(LogstreamTest, MacroCapturesLocationAndSkipsUnwantedDebugLines) {
   EXPECT_EQ(lines[0].line, line);
   EXPECT_EQ(lines[0].orb_level, 5);
   EXPECT_NE(lines[0].file.find("logstream_test.cc"), std::string::npos);
-  EXPECT_EQ(lines[0].function, "{anonymous}::LogstreamTest_MacroCapturesLocationAndSkipsUnwantedDebugLines_Test::TestBody");
+  EXPECT_EQ(
+      lines[0].function,
+      "{anonymous}::LogstreamTest_MacroCapturesLocationAndSkipsUnwantedDebugLines_Test::TestBody");
   EXPECT_EQ(lines[1].message, "wide narrow");
   EXPECT_EQ(lines[1].function, "custom::name");
   // One question for the gate and one level reset per getter call, as without the macro.
@@ -191,7 +195,7 @@ TEST_F(LogstreamTest, MacroBindsLikeOneStatement) {
   bool took_else = false;
   if (false)
     MEV_LOG(8) << "never";  // NOLINT
-  else  // NOLINT
+  else                      // NOLINT
     took_else = true;
   EXPECT_TRUE(took_else);
   EXPECT_TRUE(log().lines().empty());

@@ -8,13 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include "wapi/documents.h"
 #include "wapi/fields.h"
 
 namespace {
 
-using config_test::additional_config_fields;
-using config_test::dump;
-using config_test::field;
+using wapi_test::dump;
 
 const char kPrefix[] = "/zltapi/return/";
 
@@ -24,34 +23,22 @@ std::string answer(const std::string& body) {
 
 TEST(AdditionalConfig, ReadsEveryElementOfAFullAnswer) {
   CAdditionalConfigResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(config_test::read_document("wapi_config/additional_config.xml")))
+  ASSERT_TRUE(resp.Parse(wapi_test::read_document("wapi_config/additional_config.xml")))
       << resp.ErrorMessage();
-  const auto expected = config_test::read_expected("wapi_config/additional_config.expected");
-  const auto actual = dump(resp, additional_config_fields());
-  EXPECT_EQ(expected.size(), additional_config_fields().size());
-  for (const auto& [name, value] : actual) {
-    auto it = expected.find(name);
-    ASSERT_NE(it, expected.end()) << "the expected values lack " << name;
-    EXPECT_EQ(value, it->second) << name;
-  }
+  wapi_test::expect_fields(resp,
+                           wapi_test::read_expected("wapi_config/additional_config.expected"));
   EXPECT_EQ(resp.IsSuccess(), 1);
 }
 
-struct RuleCase {
-  const char* name;
-  std::string body;  // the content of the prefix element
-  std::map<std::string, std::string> expected;
-  friend std::ostream& operator<<(std::ostream& os, const RuleCase& c) { return os << c.name; }
-};
+// Each body is the content of the prefix element.
+using RuleCase = wapi_test::FragmentCase;
 
 class AdditionalConfigRules : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(AdditionalConfigRules, DeriveTheValues) {
   CAdditionalConfigResp resp(kPrefix);
   ASSERT_TRUE(resp.Parse(answer(GetParam().body))) << resp.ErrorMessage();
-  for (const auto& [name, value] : GetParam().expected) {
-    EXPECT_EQ(field(resp, additional_config_fields(), name), value) << name;
-  }
+  wapi_test::expect_some_fields(resp, GetParam().expected);
 }
 
 std::string domains(std::initializer_list<const char*> names) {
@@ -226,11 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Only the end-of-parse flags change when no element lies at the prefix.
 TEST(AdditionalConfig, LeavesEveryValueWhenTheRootIsNotAtThePrefix) {
-  const std::string document = config_test::read_document("wapi_config/additional_config.xml");
+  const std::string document = wapi_test::read_document("wapi_config/additional_config.xml");
   CAdditionalConfigResp resp("/zltapi/other/");
-  auto constructed = dump(resp, additional_config_fields());
+  auto constructed = dump(resp);
   ASSERT_TRUE(resp.Parse(document)) << resp.ErrorMessage();
-  auto parsed = dump(resp, additional_config_fields());
+  auto parsed = dump(resp);
   for (const char* status : {"result", "exceptionID", "reason"}) parsed.erase(status);
   for (const char* status : {"result", "exceptionID", "reason"}) constructed.erase(status);
   constructed["orbEnable"] = "1";
@@ -239,22 +226,22 @@ TEST(AdditionalConfig, LeavesEveryValueWhenTheRootIsNotAtThePrefix) {
 
 TEST(AdditionalConfig, CopiesKeepEveryValue) {
   CAdditionalConfigResp original(kPrefix);
-  ASSERT_TRUE(original.Parse(config_test::read_document("wapi_config/additional_config.xml")));
-  const auto values = dump(original, additional_config_fields());
+  ASSERT_TRUE(original.Parse(wapi_test::read_document("wapi_config/additional_config.xml")));
+  const auto values = dump(original);
 
   CAdditionalConfigResp copy(original);
-  EXPECT_EQ(dump(copy, additional_config_fields()), values);
+  EXPECT_EQ(dump(copy), values);
 
   CAdditionalConfigResp assigned("/elsewhere/");
   ASSERT_TRUE(assigned.Parse(answer(domains({"x.com"}))));
   assigned = original;
-  EXPECT_EQ(dump(assigned, additional_config_fields()), values);
+  EXPECT_EQ(dump(assigned), values);
 
   original.blockedURLs.clear();
   original.domains = "changed";
   original.orbEnable = true;
-  EXPECT_EQ(dump(copy, additional_config_fields()), values);
-  EXPECT_EQ(dump(assigned, additional_config_fields()), values);
+  EXPECT_EQ(dump(copy), values);
+  EXPECT_EQ(dump(assigned), values);
 }
 
 }  // namespace

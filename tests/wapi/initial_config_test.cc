@@ -9,13 +9,12 @@
 #include <ostream>
 #include <string>
 
+#include "wapi/documents.h"
 #include "wapi/fields.h"
 
 namespace {
 
-using config_test::dump;
-using config_test::field;
-using config_test::initial_config_fields;
+using wapi_test::dump;
 
 const char kPrefix[] = "/zltapi/return/";
 
@@ -26,34 +25,21 @@ std::string answer(const std::string& body) {
 
 TEST(InitialConfig, ReadsEveryElementOfAFullAnswer) {
   CInitialConfigResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(config_test::read_document("wapi_config/initial_config.xml")))
+  ASSERT_TRUE(resp.Parse(wapi_test::read_document("wapi_config/initial_config.xml")))
       << resp.ErrorMessage();
-  const auto expected = config_test::read_expected("wapi_config/initial_config.expected");
-  const auto actual = dump(resp, initial_config_fields());
-  EXPECT_EQ(expected.size(), initial_config_fields().size());
-  for (const auto& [name, value] : actual) {
-    auto it = expected.find(name);
-    ASSERT_NE(it, expected.end()) << "the expected values lack " << name;
-    EXPECT_EQ(value, it->second) << name;
-  }
+  wapi_test::expect_fields(resp, wapi_test::read_expected("wapi_config/initial_config.expected"));
   EXPECT_EQ(resp.IsSuccess(), 1);
 }
 
-struct RuleCase {
-  const char* name;
-  std::string body;  // the content of the prefix element
-  std::map<std::string, std::string> expected;
-  friend std::ostream& operator<<(std::ostream& os, const RuleCase& c) { return os << c.name; }
-};
+// Each body is the content of the prefix element.
+using RuleCase = wapi_test::FragmentCase;
 
 class InitialConfigRules : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(InitialConfigRules, DeriveTheFlags) {
   CInitialConfigResp resp(kPrefix);
   ASSERT_TRUE(resp.Parse(answer(GetParam().body))) << resp.ErrorMessage();
-  for (const auto& [name, value] : GetParam().expected) {
-    EXPECT_EQ(field(resp, initial_config_fields(), name), value) << name;
-  }
+  wapi_test::expect_some_fields(resp, GetParam().expected);
 }
 
 std::string zlt(const std::string& name, const std::string& text) {
@@ -181,12 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Flags are derived only when the prefix element closes.
 TEST(InitialConfig, LeavesEveryValueWhenTheRootIsNotAtThePrefix) {
-  const std::string document = config_test::read_document("wapi_config/initial_config.xml");
+  const std::string document = wapi_test::read_document("wapi_config/initial_config.xml");
   for (const char* prefix : {"/zltapi/other/", "/zltapi/return/config/", "/return/"}) {
     CInitialConfigResp resp(prefix);
-    const auto constructed = dump(resp, initial_config_fields());
+    const auto constructed = dump(resp);
     ASSERT_TRUE(resp.Parse(document)) << resp.ErrorMessage();
-    auto parsed = dump(resp, initial_config_fields());
+    auto parsed = dump(resp);
     // The status block lies outside the prefix and is read anyway.
     for (const char* status : {"result", "exceptionID", "reason"}) {
       EXPECT_NE(parsed[status], constructed.at(status)) << status;
@@ -222,22 +208,22 @@ TEST(InitialConfig, ReadsAnyPrefix) {
 
 TEST(InitialConfig, CopiesKeepEveryValue) {
   CInitialConfigResp original(kPrefix);
-  ASSERT_TRUE(original.Parse(config_test::read_document("wapi_config/initial_config.xml")));
-  const auto values = dump(original, initial_config_fields());
+  ASSERT_TRUE(original.Parse(wapi_test::read_document("wapi_config/initial_config.xml")));
+  const auto values = dump(original);
 
   CInitialConfigResp copy(original);
-  EXPECT_EQ(dump(copy, initial_config_fields()), values);
+  EXPECT_EQ(dump(copy), values);
 
   CInitialConfigResp assigned("/elsewhere/");
   ASSERT_TRUE(assigned.Parse(answer(zlt("showQuickContacts_B", "true"))));
   assigned = original;
-  EXPECT_EQ(dump(assigned, initial_config_fields()), values);
+  EXPECT_EQ(dump(assigned), values);
 
   // The copies own their values: changing the original changes neither.
   original.outlookItems.clear();
   original.orgID = "changed";
-  EXPECT_EQ(dump(copy, initial_config_fields()), values);
-  EXPECT_EQ(dump(assigned, initial_config_fields()), values);
+  EXPECT_EQ(dump(copy), values);
+  EXPECT_EQ(dump(assigned), values);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 
 #include "mevhelp/wapi/grant_session.h"
 #include "mevhelp/wapi/login.h"
-#include "wapi/wapi_fields.h"
+#include "wapi/documents.h"
+#include "wapi/fields.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ std::string case_name(const testing::TestParamInfo<DocumentCase>& info) {
 template <typename Response>
 void check(const DocumentCase& c) {
   Response r;
-  ASSERT_TRUE(r.Parse(wapi_test::document(c.file))) << r.ErrorMessage();
-  const Fields got = wapi_test::fields_of(r);
+  ASSERT_TRUE(r.Parse(wapi_test::read_document(std::string("wapi/") + c.file))) << r.ErrorMessage();
+  const Fields got = wapi_test::dump(r);
   EXPECT_EQ(got, wapi_test::expect(got, c.filled));
   EXPECT_EQ(r.IsSuccess(), c.success);
 }
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GrantDocuments,
 
 TEST(LoginResponse, MalformedAnswerFailsTheParse) {
   CXMLWapiLoginResponse r;
-  std::string body = wapi_test::document("login_success.xml");
+  std::string body = wapi_test::read_document("wapi/login_success.xml");
   body.resize(body.size() / 2);
   EXPECT_FALSE(r.Parse(body));
   EXPECT_FALSE(r.ErrorMessage().empty());

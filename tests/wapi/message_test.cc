@@ -5,7 +5,8 @@
 
 #include <ostream>
 
-#include "wapi/wapi_fields.h"
+#include "wapi/documents.h"
+#include "wapi/fields.h"
 
 namespace {
 
@@ -22,8 +23,9 @@ class MessageDocuments : public testing::TestWithParam<DocumentCase> {};
 
 TEST_P(MessageDocuments, FillTheStatusFields) {
   CXMLWapiMessage m;
-  ASSERT_TRUE(m.Parse(wapi_test::document(GetParam().file))) << m.ErrorMessage();
-  const Fields got = wapi_test::fields_of(m);
+  ASSERT_TRUE(m.Parse(wapi_test::read_document(std::string("wapi/") + GetParam().file)))
+      << m.ErrorMessage();
+  const Fields got = wapi_test::dump(m);
   EXPECT_EQ(got, wapi_test::expect(got, GetParam().filled));
 }
 
@@ -91,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, IsSuccess,
 
 TEST(ClearErrorString, EmptiesTheStatusTextsAndKeepsTheMarkers) {
   CXMLWapiMessage m;
-  ASSERT_TRUE(m.Parse(wapi_test::document("cascading_before_response_ends.xml")));
+  ASSERT_TRUE(m.Parse(wapi_test::read_document("wapi/cascading_before_response_ends.xml")));
   m.result = "success";
   m.message = "left over";
   m.ClearErrorString();
-  const Fields got = wapi_test::fields_of(m);
+  const Fields got = wapi_test::dump(m);
   EXPECT_EQ(got, wapi_test::expect(got, {{"cascadingExceptionID", "123"}}));
   EXPECT_EQ(m.IsSuccess(), 0);
 }
@@ -119,7 +121,7 @@ TEST(Subclass, SeesTheReplacedExceptionIdInItsOwnHandler) {
     }
     TX::CStringT seen;
   } d;
-  ASSERT_TRUE(d.Parse(wapi_test::document("cascading_before_response_ends.xml")));
+  ASSERT_TRUE(d.Parse(wapi_test::read_document("wapi/cascading_before_response_ends.xml")));
   EXPECT_EQ(d.seen, "123");
 }
 

@@ -1,76 +1,89 @@
-// What every configuration response holds before a parse, and how its fields lie in memory:
-// client modules read the records by their declared layout, so fields must keep their
-// declaration order (bases first).
+// What every response holds before a parse, and how its fields lie in memory. Client modules
+// read the records by their declared layout, so fields keep their declaration order (bases
+// first); and the field tables must name every public member, or the tool and the tests would
+// silently leave it out.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "wapi/fields.h"
+#include "wapi/sample_responses.h"
 
 namespace {
 
-using config_test::FieldTable;
+using wapi_test::Fields;
+using wapi_test::FieldTable;
 
-// Every field's value after construction is empty text, 0 or an empty list, except those
-// named in `defaults`.
-template <class T>
-void expect_constructed_values(const T& object, const FieldTable<T>& table,
-                               const std::map<std::string, std::string>& defaults) {
-  for (const auto& field : table) {
-    std::string expected = "";
-    if (auto it = defaults.find(field.name); it != defaults.end()) {
-      expected = it->second;
-    } else if (!std::holds_alternative<TX::CStringT T::*>(field.member)) {
-      expected = std::holds_alternative<int T::*>(field.member) ||
-                         std::holds_alternative<bool T::*>(field.member)
-                     ? "0"
-                     : "[]";
-    }
-    EXPECT_EQ(config_test::value_of(object, field), expected) << field.name;
+// The fields whose constructed value is not the value-initialised one of their type.
+template <class Response>
+Fields constructed_defaults() {
+  Fields defaults;
+  if constexpr (requires(Response r) { r.prefix; }) defaults["prefix"] = "/zltapi/return/";
+  if constexpr (std::is_same_v<Response, CAdditionalConfigResp>) {
+    defaults["enableUCIntegration"] = "1";
+    defaults["reservedUserFlag"] = "1";
+  }
+  if constexpr (std::is_base_of_v<USER_PROFILE, Response>) defaults["viewable"] = "1";
+  return defaults;
+}
+
+// Fields after which a private member of the class lies.
+template <class Response>
+std::set<std::string> before_private_members() {
+  if constexpr (std::is_same_v<Response, CUserProfileResp>) return {"viewProfile"};
+  return {};
+}
+
+std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uintptr_t align_up(std::uintptr_t at, std::size_t alignment) {
+  return (at + alignment - 1) / alignment * alignment;
+}
+
+template <typename T>
+class ResponseRecords : public testing::Test {};
+
+TYPED_TEST_SUITE(ResponseRecords, wapi_test::AllResponses);
+
+TYPED_TEST(ResponseRecords, StartAtTheirConstructedValues) {
+  const TypeParam resp = wapi_test::make_response<TypeParam>();
+  const Fields defaults = constructed_defaults<TypeParam>();
+  for (const auto& field : wapi_test::fields<TypeParam>()) {
+    const auto it = defaults.find(field.name);
+    EXPECT_EQ(field.value(resp), it != defaults.end() ? it->second : field.initial) << field.name;
   }
 }
 
-template <class T>
-void expect_declaration_order(const T& object, const FieldTable<T>& table) {
+TYPED_TEST(ResponseRecords, NamesAreUnique) {
+  std::set<std::string> names;
+  for (const auto& field : wapi_test::fields<TypeParam>()) {
+    EXPECT_TRUE(names.insert(field.name).second) << field.name;
+  }
+}
+
+// Each field starts where the one before it ends (after alignment), so no public member is
+// missing from the tables between two listed ones, and the last one ends the object.
+TYPED_TEST(ResponseRecords, TablesNameEveryMemberInDeclarationOrder) {
+  const TypeParam resp = wapi_test::make_response<TypeParam>();
+  const FieldTable<TypeParam>& table = wapi_test::fields<TypeParam>();
+  const std::set<std::string> gaps = before_private_members<TypeParam>();
+  ASSERT_FALSE(table.empty());
   for (std::size_t i = 1; i < table.size(); ++i) {
-    EXPECT_LT(config_test::address_of(object, table[i - 1]),
-              config_test::address_of(object, table[i]))
-        << table[i - 1].name << " before " << table[i].name;
+    const auto& before = table[i - 1];
+    const auto& field = table[i];
+    const std::uintptr_t end = address(before.address(resp)) + before.size;
+    if (gaps.count(before.name) != 0) {
+      EXPECT_GT(address(field.address(resp)), align_up(end, field.alignment)) << field.name;
+    } else {
+      EXPECT_EQ(address(field.address(resp)), align_up(end, field.alignment))
+          << before.name << " then " << field.name;
+    }
   }
-}
-
-TEST(InitialConfigRecords, StartEmptyExceptThePrefix) {
-  CInitialConfigResp resp("/zltapi/return/");
-  expect_constructed_values(resp, config_test::initial_config_fields(),
-                            {{"prefix", "/zltapi/return/"}});
-}
-
-TEST(InitialConfigRecords, KeepDeclarationOrder) {
-  CInitialConfigResp resp("/zltapi/return/");
-  expect_declaration_order(resp, config_test::initial_config_fields());
-}
-
-TEST(UpgradeInfoRecords, StartEmpty) {
-  get_upgrade_info_resp resp;
-  expect_constructed_values(resp, config_test::upgrade_info_fields(), {});
-}
-
-TEST(UpgradeInfoRecords, KeepDeclarationOrder) {
-  get_upgrade_info_resp resp;
-  expect_declaration_order(resp, config_test::upgrade_info_fields());
-}
-
-TEST(AdditionalConfigRecords, StartEmptyExceptTheNamedDefaults) {
-  CAdditionalConfigResp resp("/zltapi/return/");
-  expect_constructed_values(
-      resp, config_test::additional_config_fields(),
-      {{"prefix", "/zltapi/return/"}, {"enableUCIntegration", "1"}, {"reservedUserFlag", "1"}});
-}
-
-TEST(AdditionalConfigRecords, KeepDeclarationOrder) {
-  CAdditionalConfigResp resp("/zltapi/return/");
-  expect_declaration_order(resp, config_test::additional_config_fields());
+  const auto& last = table.back();
+  EXPECT_EQ(align_up(address(last.address(resp)) + last.size, alignof(TypeParam)),
+            address(&resp) + sizeof(TypeParam));
 }
 
 TEST(ConfigRecords, PlainRecordsHaveTheirDefaults) {

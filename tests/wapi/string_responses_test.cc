@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "wapi/wapi_fields.h"
+#include "wapi/documents.h"
+#include "wapi/fields.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ class ReturnStr : public testing::TestWithParam<ReturnCase> {};
 
 TEST_P(ReturnStr, ReadsTheCallersPath) {
   return_str_resp r(GetParam().path);
-  ASSERT_TRUE(r.Parse(wapi_test::document(GetParam().file))) << r.ErrorMessage();
+  ASSERT_TRUE(r.Parse(wapi_test::read_document(std::string("wapi/") + GetParam().file)))
+      << r.ErrorMessage();
   EXPECT_EQ(r.value, GetParam().value);
   EXPECT_EQ(r.IsSuccess(), 1);
 }
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SimpleStrings, PresentAndAbsentPathsFillTheirOwnEntries) {
   simple_strings_resp r(std::vector<TX::CStringT>{"/zltapi/return/jid/", "/zltapi/return/missing/",
                                                   "/zltapi/return/url/"});
-  ASSERT_TRUE(r.Parse(wapi_test::document("return_str.xml")));
+  ASSERT_TRUE(r.Parse(wapi_test::read_document("wapi/return_str.xml")));
   EXPECT_EQ(r.values,
             (std::vector<TX::CStringT>{"alice@example.com", "", "https://a.example.com"}));
   EXPECT_EQ(r[0], "alice@example.com");
@@ -57,7 +59,7 @@ TEST(SimpleStrings, PointerConstructorCopiesThePaths) {
   simple_strings_resp r(paths, 2);
   jid.assign(jid.size(), 'x');  // the caller's strings may change or go away
   url.assign(url.size(), 'x');
-  ASSERT_TRUE(r.Parse(wapi_test::document("return_str.xml")));
+  ASSERT_TRUE(r.Parse(wapi_test::read_document("wapi/return_str.xml")));
   EXPECT_EQ(r.values, (std::vector<TX::CStringT>{"alice@example.com", "https://a.example.com"}));
 }
 
@@ -65,7 +67,7 @@ TEST(SimpleStrings, NoPathsMeansNoEntries) {
   char* none[] = {nullptr};
   for (int count : {0, -3}) {
     simple_strings_resp r(none, count);
-    ASSERT_TRUE(r.Parse(wapi_test::document("return_str.xml")));
+    ASSERT_TRUE(r.Parse(wapi_test::read_document("wapi/return_str.xml")));
     EXPECT_TRUE(r.values.empty()) << count;
     EXPECT_EQ(r.IsSuccess(), 1);
   }
@@ -77,10 +79,10 @@ TEST(SimpleStrings, NullPathsLeaveTheirEntriesEmpty) {
   std::string url = "/zltapi/return/url/";
   char* paths[] = {nullptr, url.data()};
   simple_strings_resp r(paths, 2);
-  ASSERT_TRUE(r.Parse(wapi_test::document("return_str.xml")));
+  ASSERT_TRUE(r.Parse(wapi_test::read_document("wapi/return_str.xml")));
   EXPECT_EQ(r.values, (std::vector<TX::CStringT>{"", "https://a.example.com"}));
   simple_strings_resp null_array(nullptr, 2);
-  ASSERT_TRUE(null_array.Parse(wapi_test::document("return_str.xml")));
+  ASSERT_TRUE(null_array.Parse(wapi_test::read_document("wapi/return_str.xml")));
   EXPECT_EQ(null_array.values, (std::vector<TX::CStringT>{"", ""}));
 }
 

@@ -5,24 +5,23 @@
 #include <string>
 
 #include "mevhelp/wapi/initial_config.h"
+#include "wapi/documents.h"
 #include "wapi/fields.h"
 
 namespace {
 
-using config_test::dump;
-using config_test::upgrade_info_fields;
+using wapi_test::dump;
 
 TEST(UpgradeInfo, ReadsEveryElementOfAFullAnswer) {
   get_upgrade_info_resp resp;
-  ASSERT_TRUE(resp.Parse(config_test::read_document("wapi_config/upgrade_info.xml")))
+  ASSERT_TRUE(resp.Parse(wapi_test::read_document("wapi_config/upgrade_info.xml")))
       << resp.ErrorMessage();
-  const auto expected = config_test::read_expected("wapi_config/upgrade_info.expected");
-  EXPECT_EQ(dump(resp, upgrade_info_fields()), expected);
+  wapi_test::expect_fields(resp, wapi_test::read_expected("wapi_config/upgrade_info.expected"));
 }
 
 TEST(UpgradeInfo, ArrayElementsUseTheReturnPrefix) {
   get_upgrade_info_resp responses[2];
-  const std::string document = config_test::read_document("wapi_config/upgrade_info.xml");
+  const std::string document = wapi_test::read_document("wapi_config/upgrade_info.xml");
   for (auto& resp : responses) {
     ASSERT_TRUE(resp.Parse(document));
     EXPECT_EQ(resp.upgradeRuleID, "rule-77");
@@ -50,13 +49,13 @@ TEST(UpgradeInfo, EmptyAnswerGivesZeroNumbers) {
 
 TEST(UpgradeInfo, CopiesKeepEveryValue) {
   get_upgrade_info_resp original;
-  ASSERT_TRUE(original.Parse(config_test::read_document("wapi_config/upgrade_info.xml")));
-  const auto values = dump(original, upgrade_info_fields());
+  ASSERT_TRUE(original.Parse(wapi_test::read_document("wapi_config/upgrade_info.xml")));
+  const auto values = dump(original);
   get_upgrade_info_resp copy(original);
-  EXPECT_EQ(dump(copy, upgrade_info_fields()), values);
+  EXPECT_EQ(dump(copy), values);
   get_upgrade_info_resp assigned("/other/");
   assigned = original;
-  EXPECT_EQ(dump(assigned, upgrade_info_fields()), values);
+  EXPECT_EQ(dump(assigned), values);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 
 namespace {
 
-using wapi_profile_test::element;
-using wapi_profile_test::in_return;
-using wapi_profile_test::read_document;
+using wapi_test::element;
+using wapi_test::in_return;
+using wapi_test::read_document;
 
 const TX::CStringT kPrefix("/zltapi/return/");
 
@@ -25,7 +25,7 @@ std::string listing(const std::string& users) {
 // (type, number) pairs, the shape the tests compare phones in.
 std::vector<std::pair<std::int32_t, std::string>> phones_of(const USER_PROFILE& user) {
   std::vector<std::pair<std::int32_t, std::string>> out;
-  for (const USER_PHONE& p : user.phones) {
+  for (const UserPhone& p : user.phones) {
     EXPECT_EQ(p.displayNumber, "");
     EXPECT_EQ(p.countryCode, "");
     EXPECT_FALSE(p.preferred);
@@ -36,7 +36,7 @@ std::vector<std::pair<std::int32_t, std::string>> phones_of(const USER_PROFILE& 
 
 TEST(UserMinProfileTest, ReadsEveryFieldOfSeveralUsers) {
   CUserMinProfileResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(read_document("min_profiles.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/min_profiles.xml"))) << resp.ErrorMessage();
   EXPECT_EQ(resp.IsSuccess(), 1);
   EXPECT_EQ(resp.accessTime, "2026-12-22T16:00:00.000Z");
   ASSERT_EQ(resp.profiles.size(), 3u);
@@ -112,7 +112,7 @@ TEST_P(UserMinProfileCaseTest, DerivesViewableAndPhones) {
   const USER_PROFILE& user = resp.profiles[1];
   EXPECT_EQ(user.viewable, c.viewable);
   std::vector<std::int32_t> types;
-  for (const USER_PHONE& p : user.phones) {
+  for (const UserPhone& p : user.phones) {
     types.push_back(p.type);
     EXPECT_FALSE(p.number.empty());
   }
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UserMinProfileCopyTest, CopiesCarryTheBaseTheRecordAndTheList) {
   CUserMinProfileResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(read_document("min_profiles.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/min_profiles.xml"))) << resp.ErrorMessage();
   resp.orbPhone = "working";
 
   CUserMinProfileResp copy(resp);

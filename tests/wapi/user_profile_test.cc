@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,9 +15,9 @@ namespace {
 
 using testing::ElementsAre;
 using testing::Field;
-using wapi_profile_test::element;
-using wapi_profile_test::in_return;
-using wapi_profile_test::read_document;
+using wapi_test::element;
+using wapi_test::in_return;
+using wapi_test::read_document;
 
 const TX::CStringT kPrefix("/zltapi/return/");
 
@@ -44,7 +45,7 @@ class UserProfileTest : public testing::Test {
 };
 
 TEST_F(UserProfileTest, ReadsEveryFieldOfSeveralUsers) {
-  parse(read_document("full_profiles.xml"));
+  parse(read_document("wapi_profile/full_profiles.xml"));
   EXPECT_EQ(resp_.IsSuccess(), 1);
   ASSERT_EQ(resp_.profiles.size(), 4u);
 
@@ -121,7 +122,6 @@ TEST_F(UserProfileTest, ReadsEveryFieldOfSeveralUsers) {
   EXPECT_TRUE(resp_.viewable);
   EXPECT_EQ(resp_.userID, "");
   EXPECT_TRUE(resp_.phones.empty());
-  EXPECT_FALSE(resp_.extSeen);
 }
 
 struct ViewableCase {
@@ -181,7 +181,7 @@ TEST_P(UserProfilePhoneTest, MapsTypeIgnoringCaseAndKeepsTheNumber) {
               .c_str()));
   ASSERT_TRUE(resp.Parse(doc)) << resp.ErrorMessage();
   ASSERT_EQ(resp.profiles.size(), 1u);
-  const std::vector<USER_PHONE>& phones = resp.profiles[0].phones;
+  const std::vector<UserPhone>& phones = resp.profiles[0].phones;
   ASSERT_EQ(phones.size(), 2u);
   EXPECT_EQ(phones[0].number, "5551234");
   EXPECT_EQ(phones[0].type, c.type);
@@ -221,11 +221,11 @@ TEST(UserProfileEmailTest, MapsTypeIgnoringCaseInDocumentOrder) {
       << resp.ErrorMessage();
   ASSERT_EQ(resp.profiles.size(), 1u);
   EXPECT_EQ(resp.profiles[0].email, "own@example.com");
-  EXPECT_THAT(resp.profiles[0].emails, ElementsAre(Field(&USER_EMAIL::type, USER_EMAIL_WORK),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_HOME),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_WORK),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_OTHER),
-                                                   Field(&USER_EMAIL::type, USER_EMAIL_OTHER)));
+  EXPECT_THAT(resp.profiles[0].emails, ElementsAre(Field(&UserEmail::type, USER_EMAIL_WORK),
+                                                   Field(&UserEmail::type, USER_EMAIL_HOME),
+                                                   Field(&UserEmail::type, USER_EMAIL_WORK),
+                                                   Field(&UserEmail::type, USER_EMAIL_OTHER),
+                                                   Field(&UserEmail::type, USER_EMAIL_OTHER)));
   EXPECT_EQ(resp.profiles[0].emails[1].email, "HOMEEMAIL");
   EXPECT_EQ(resp.profiles[0].emails[4].email, "none");
 }
@@ -243,7 +243,7 @@ TEST(UserProfileAddressTest, KeepsOnlyTheLastCompanyAddress) {
   ASSERT_TRUE(resp.Parse(in_return(full_user("", profile_of(addresses).c_str()))))
       << resp.ErrorMessage();
   ASSERT_EQ(resp.profiles.size(), 1u);
-  const USER_ADDRESS& a = resp.profiles[0].companyAddress;
+  const UserAddress& a = resp.profiles[0].companyAddress;
   EXPECT_EQ(a.city, "Second");
   EXPECT_EQ(a.streetLine2, "");  // not carried over from the first company address
   EXPECT_EQ(a.ISOCountry, "");
@@ -263,7 +263,7 @@ TEST(UserProfilePrefixTest, ReadsOnlyUsersUnderThePrefix) {
 
 TEST(UserProfileCopyTest, CopiesCarryTheBaseTheRecordAndTheList) {
   CUserProfileResp resp(kPrefix);
-  ASSERT_TRUE(resp.Parse(read_document("full_profiles.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/full_profiles.xml"))) << resp.ErrorMessage();
   resp.viewProfile = "working";
 
   CUserProfileResp copy(resp);
@@ -280,6 +280,17 @@ TEST(UserProfileCopyTest, CopiesCarryTheBaseTheRecordAndTheList) {
   // The copies are independent of the original.
   resp.profiles.clear();
   EXPECT_EQ(copy.profiles.size(), 4u);
+}
+
+// Client modules read the public members by their place: the parser's one-byte ext flag keeps
+// its slot between viewProfile and phoneType.
+TEST(UserProfileLayoutTest, KeepsTheExtFlagSlotAfterViewProfile) {
+  const CUserProfileResp resp(kPrefix);
+  const auto at = [](const TX::CStringT& member) { return reinterpret_cast<const char*>(&member); };
+  EXPECT_EQ(at(resp.phoneType) - at(resp.viewProfile),
+            static_cast<std::ptrdiff_t>(sizeof(TX::CStringT) + alignof(TX::CStringT)));
+  EXPECT_EQ(at(resp.number) - at(resp.phoneType),
+            static_cast<std::ptrdiff_t>(sizeof(TX::CStringT)));
 }
 
 TEST(UserProfileBaseTest, ChainsToTheStatusBlock) {

@@ -15,14 +15,14 @@ namespace {
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::Field;
-using wapi_profile_test::element;
-using wapi_profile_test::in_return;
-using wapi_profile_test::read_document;
+using wapi_test::element;
+using wapi_test::in_return;
+using wapi_test::read_document;
 
 auto site(const char* url, const char* description, std::int32_t kind) {
-  return AllOf(Field(&ZLT_SITE::url, TX::CStringT(url)),
-               Field(&ZLT_SITE::description, TX::CStringT(description)),
-               Field(&ZLT_SITE::kind, kind));
+  return AllOf(Field(&ZltSite::url, TX::CStringT(url)),
+               Field(&ZltSite::description, TX::CStringT(description)),
+               Field(&ZltSite::kind, kind));
 }
 
 std::string org_sites(const std::string& sites) {
@@ -36,7 +36,7 @@ std::string user_ext(const std::string& inner) {
 
 TEST(ZltAccountsTest, ReadsSitesUserSitesAndDefaults) {
   CGetZltAccountsResp resp;
-  ASSERT_TRUE(resp.Parse(read_document("zlt_accounts.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/zlt_accounts.xml"))) << resp.ErrorMessage();
   EXPECT_EQ(resp.IsSuccess(), 1);
   EXPECT_THAT(resp.sites, ElementsAre(site("https://a.example.com", "Main site", 2),
                                       site("https://b.example.com", "Hidden site", 1),
@@ -140,7 +140,7 @@ TEST(ZltAccountsTest, EachUserExtElementSaysItsOwnWebsiteUrl) {
 
 TEST(ZltAccountsCopyTest, CopiesCarryTheBaseBothListsAndTheTexts) {
   CGetZltAccountsResp resp;
-  ASSERT_TRUE(resp.Parse(read_document("zlt_accounts.xml"))) << resp.ErrorMessage();
+  ASSERT_TRUE(resp.Parse(read_document("wapi_profile/zlt_accounts.xml"))) << resp.ErrorMessage();
   resp.status = "working";
 
   CGetZltAccountsResp copy(resp);

@@ -85,9 +85,10 @@ void print_json(const nlohmann::ordered_json& value) {
 
 void print_error(std::string_view message) { std::cerr << "mevhelp: " << message << '\n'; }
 
-bool read_flag_and_operand(Args& args, const std::string& flag, const char* help,
-                           const std::string& operand_name, bool& flag_set, std::string& operand) {
-  int operands = 0;
+bool read_command_line(Args& args, const char* help,
+                       const std::function<bool(const std::string& option)>& on_option,
+                       std::initializer_list<Operand> operands) {
+  auto next = operands.begin();
   while (!args.done()) {
     if (args.at_option()) {
       const std::string option = args.take_option();
@@ -97,17 +98,28 @@ bool read_flag_and_operand(Args& args, const std::string& flag, const char* help
         std::cout << help;
         return false;
       }
-      if (option != flag) args.fail("unknown option " + option);
-      args.no_value(option);
-      flag_set = true;
+      if (!on_option(option)) args.fail("unknown option " + option);
       continue;
     }
-    const std::string next = args.take_operand();
-    if (operands++ > 0) args.fail("unexpected argument " + next);
-    operand = next;
+    const std::string operand = args.take_operand();
+    if (next == operands.end()) args.fail("unexpected argument " + operand);
+    *(next++)->value = operand;
   }
-  if (operands == 0) args.fail(operand_name + " is missing");
+  for (; next != operands.end(); ++next) {
+    if (next->required) args.fail(std::string(next->name) + " is missing");
+  }
   return true;
+}
+
+bool read_flag_and_operand(Args& args, const std::string& flag, const char* help,
+                           const std::string& operand_name, bool& flag_set, std::string& operand) {
+  const auto on_option = [&](const std::string& option) {
+    if (option != flag) return false;
+    args.no_value(option);
+    flag_set = true;
+    return true;
+  };
+  return read_command_line(args, help, on_option, {{operand_name.c_str(), &operand, true}});
 }
 
 }  // namespace mevhelp_tool

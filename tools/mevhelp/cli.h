@@ -3,6 +3,8 @@
 #ifndef MEVHELP_TOOLS_MEVHELP_CLI_H_
 #define MEVHELP_TOOLS_MEVHELP_CLI_H_
 
+#include <functional>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -71,6 +73,23 @@ class Args {
   bool options_ended_ = false;
   std::optional<std::string> inline_value_;
 };
+
+// One operand of a command line. A required operand that is not given fails the command line
+// with "<name> is missing".
+struct Operand {
+  const char* name;
+  std::string* value;
+  bool required;
+};
+
+// Reads a command's whole command line. Every option but "--", "--help" and "-h" goes to
+// `on_option`, which reads the option's value from `args` if it takes one and returns false
+// for an option it does not know; the operands fill `operands` in order. Returns false after
+// printing `help` for --help; fails on an unknown option, an extra operand or a missing
+// required one.
+bool read_command_line(Args& args, const char* help,
+                       const std::function<bool(const std::string& option)>& on_option,
+                       std::initializer_list<Operand> operands);
 
 // The command line of a command that takes one flag and one operand, such as
 // "version [--raw] FILE": sets `flag_set` when `flag` is given and `operand` to the operand.

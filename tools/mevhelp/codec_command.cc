@@ -67,29 +67,11 @@ std::string decode(std::string& text) {
 int run_base64(Args& args) {
   std::string direction;
   std::string file;
-  int operands = 0;
-  while (!args.done()) {
-    if (args.at_option()) {
-      const std::string option = args.take_option();
-      if (option == "--") continue;
-      if (option == "--help" || option == "-h") {
-        args.no_value(option);
-        std::cout << kBase64Help;
-        return kExitOk;
-      }
-      args.fail("unknown option " + option);
-    }
-    const std::string operand = args.take_operand();
-    if (operands == 0) {
-      direction = operand;
-    } else if (operands == 1) {
-      file = operand;
-    } else {
-      args.fail("unexpected argument " + operand);
-    }
-    ++operands;
+  const auto no_options = [](const std::string&) { return false; };
+  if (!read_command_line(args, kBase64Help, no_options,
+                         {{"encode or decode", &direction, true}, {"FILE", &file, false}})) {
+    return kExitOk;
   }
-  if (operands == 0) args.fail("encode or decode is missing");
   if (direction != "encode" && direction != "decode") {
     args.fail("expected encode or decode, not " + direction);
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/mevhelp/commands.h"
-#include "tools/mevhelp/json_writers.h"
+#include "tools/mevhelp/json_document.h"
 
 namespace mevhelp_tool {
 
@@ -165,40 +165,24 @@ std::string resolve_path(const std::string& prefix, const std::string& path) {
 int run_parse(Args& args) {
   std::string kind_name;
   std::string file;
-  int operands = 0;
   bool prefix_given = false;
   std::vector<std::string> raw_paths;
   ParseRequest request;
-  while (!args.done()) {
-    if (args.at_option()) {
-      const std::string option = args.take_option();
-      if (option == "--") continue;
-      if (option == "--help" || option == "-h") {
-        args.no_value(option);
-        std::cout << kParseHelp;
-        return kExitOk;
-      }
-      if (option == "--prefix") {
-        request.prefix = args.value(option);
-        prefix_given = true;
-      } else if (option == "--path") {
-        raw_paths.push_back(args.value(option));
-      } else {
-        args.fail("unknown option " + option);
-      }
-      continue;
-    }
-    const std::string operand = args.take_operand();
-    if (operands == 0) {
-      kind_name = operand;
-    } else if (operands == 1) {
-      file = operand;
+  const auto on_option = [&](const std::string& option) {
+    if (option == "--prefix") {
+      request.prefix = args.value(option);
+      prefix_given = true;
+    } else if (option == "--path") {
+      raw_paths.push_back(args.value(option));
     } else {
-      args.fail("unexpected argument " + operand);
+      return false;
     }
-    ++operands;
+    return true;
+  };
+  if (!read_command_line(args, kParseHelp, on_option,
+                         {{"KIND", &kind_name, true}, {"FILE", &file, false}})) {
+    return kExitOk;
   }
-  if (operands == 0) args.fail("KIND is missing");
   const Kind* kind = find_kind(kind_name);
   if (kind == nullptr) args.fail("unknown kind " + kind_name);
   const bool takes_prefix = kind->takes != Takes::kNothing;

@@ -4,7 +4,17 @@
 
 #include "mevhelp/xmpptime.h"
 #include "tools/mevhelp/commands.h"
-#include "tools/mevhelp/json_fields.h"
+#include "tools/mevhelp/json_document.h"
+#include "wapi/field_table.h"
+
+template <>
+struct mevhelp::wapi::Fields<SYSTEMTIME> {
+  using T = SYSTEMTIME;
+  static constexpr auto kTable = field_table(
+      "SYSTEMTIME", MEVHELP_FIELD(T, wYear), MEVHELP_FIELD(T, wMonth), MEVHELP_FIELD(T, wDayOfWeek),
+      MEVHELP_FIELD(T, wDay), MEVHELP_FIELD(T, wHour), MEVHELP_FIELD(T, wMinute),
+      MEVHELP_FIELD(T, wSecond), MEVHELP_FIELD(T, wMilliseconds));
+};
 
 namespace mevhelp_tool {
 
@@ -32,16 +42,7 @@ int run_xmpp_time(Args& args) {
     print_error("not an XMPP time text: \"" + text + "\"");
     return kExitBadInput;
   }
-  Json fields = Json::object();
-  MEVHELP_PUT(fields, st, wYear);
-  MEVHELP_PUT(fields, st, wMonth);
-  MEVHELP_PUT(fields, st, wDayOfWeek);
-  MEVHELP_PUT(fields, st, wDay);
-  MEVHELP_PUT(fields, st, wHour);
-  MEVHELP_PUT(fields, st, wMinute);
-  MEVHELP_PUT(fields, st, wSecond);
-  MEVHELP_PUT(fields, st, wMilliseconds);
-  print_json(fields);
+  print_json(to_object(st));
   return kExitOk;
 }
 

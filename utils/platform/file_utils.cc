@@ -66,7 +66,11 @@ std::string FileUtilsImpl::makeUniqueFileName(const std::string& folder,
 
   std::string candidate = fileName;
   for (unsigned long long n = 1; fileExistsOnDisk(prefix + candidate); ++n) {
-    candidate = base + "(" + std::to_string(n) + ")" + extension;
+    candidate = base;
+    candidate += '(';
+    candidate += std::to_string(n);
+    candidate += ')';
+    candidate += extension;
   }
   return candidate;
 }

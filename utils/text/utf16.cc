@@ -1,6 +1,6 @@
 #include "utils/text/utf16.h"
 
-#include <tx/str_convert.h>
+#include "utils/text/wide_text.h"
 
 namespace mevhelp::utils {
 namespace {
@@ -31,13 +31,6 @@ std::wstring wide_from_utf16(const std::u16string& units) {
 
 }  // namespace
 
-std::string utf8_from_utf16(const std::u16string& units) {
-  const std::wstring wide = wide_from_utf16(units);
-  if (wide.empty()) return {};
-  std::string narrow(wide.size() * 4, '\0');
-  narrow.resize(tx_str_convert(65001, narrow.data(), static_cast<int>(narrow.size()), wide.data(),
-                               static_cast<int>(wide.size())));
-  return narrow;
-}
+std::string utf8_from_utf16(const std::u16string& units) { return narrow(wide_from_utf16(units)); }
 
 }  // namespace mevhelp::utils

@@ -8,13 +8,41 @@
 
 #include "port/port.h"
 #include "utils/text/decimal_field.h"
+#include "utils/text/wide_text.h"
+#include "utils/time/strftime_picture.h"
 #include "utils/time/user_time_text.h"
 
+namespace {
+
+// The user's time picture, whichever syntax the platform states the user's format in.
+std::wstring user_time_picture() {
+  const mevhelp::port::TimeFormat format = mevhelp::port::user_time_format();
+  if (format.syntax == mevhelp::port::TimeFormat::Syntax::kStrftime) {
+    return mevhelp::utils::time_picture_from_strftime(format.text);
+  }
+  return mevhelp::utils::widen(format.text);
+}
+
+}  // namespace
+
 int GetszTimeFormat(SYSTEMTIME* st, TX::CStringT& text) {
+  namespace port = mevhelp::port;
+  using mevhelp::utils::user_time_text;
+  using mevhelp::utils::widen;
   try {
-    return mevhelp::utils::user_time_text(mevhelp::port::user_time_picture(),
-                                          mevhelp::port::am_designator(),
-                                          mevhelp::port::pm_designator(), st, text);
+    const std::wstring picture = user_time_picture();
+    if (port::has_time_formatter()) {
+      // The platform writes the time (Windows: GetTimeFormatW), with the user's designators.
+      return user_time_text(
+          picture,
+          [&](const mevhelp::utils::ClockTime& time) {
+            return port::time_without_seconds(picture, time.hour, time.minute, time.second,
+                                              mevhelp::utils::kTimeTextUnits);
+          },
+          st, text);
+    }
+    return user_time_text(picture, widen(port::am_designator()), widen(port::pm_designator()), st,
+                          text);
   } catch (const std::bad_alloc&) {
     return -1;
   }

@@ -1,8 +1,10 @@
 #include "utils/time/user_time_text.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
-#include <tx/str_convert.h>
+#include "utils/text/wide_text.h"
 #include "utils/time/time_picture.h"
 
 namespace mevhelp::utils {
@@ -10,21 +12,14 @@ namespace {
 
 std::size_t utf16_units(std::wstring_view text) {
   std::size_t units = 0;
-  for (wchar_t c : text) units += static_cast<unsigned long>(c) > 0xFFFFu ? 2 : 1;
+  for (wchar_t c : text) units += static_cast<std::uint32_t>(c) >> 16 != 0 ? 2 : 1;
   return units;
-}
-
-std::string narrow(std::wstring_view wide) {
-  std::string utf8(wide.size() * 4, '\0');
-  utf8.resize(tx_str_convert(65001, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                             static_cast<int>(wide.size())));
-  return utf8;
 }
 
 }  // namespace
 
-int user_time_text(std::wstring_view picture, std::wstring_view am, std::wstring_view pm,
-                   const SYSTEMTIME* st, TX::CStringT& text) {
+int user_time_text(std::wstring_view picture, const TimeFormatter& format, const SYSTEMTIME* st,
+                   TX::CStringT& text) {
   const std::size_t picture_units = utf16_units(picture);
   if (picture.empty() || picture_units >= kTimeTextUnits) return 0;
   if (st == nullptr) return static_cast<int>(picture_units + 1);
@@ -34,16 +29,23 @@ int user_time_text(std::wstring_view picture, std::wstring_view am, std::wstring
     text.clear();
     return 0;
   }
-  const std::wstring formatted =
-      format_time_picture(picture, {st->wHour, st->wMinute, st->wSecond}, am, pm,
-                          /*without_seconds=*/true);
-  const std::size_t formatted_units = utf16_units(formatted);
-  if (formatted_units >= kTimeTextUnits) {
+  const std::optional<std::wstring> formatted = format({st->wHour, st->wMinute, st->wSecond});
+  if (!formatted || utf16_units(*formatted) >= kTimeTextUnits) {
     text.clear();
     return 0;
   }
-  text = narrow(formatted);
-  return static_cast<int>(formatted_units + 1);
+  text = narrow(*formatted);
+  return static_cast<int>(utf16_units(*formatted) + 1);
+}
+
+int user_time_text(std::wstring_view picture, std::wstring_view am, std::wstring_view pm,
+                   const SYSTEMTIME* st, TX::CStringT& text) {
+  return user_time_text(
+      picture,
+      [&](const ClockTime& time) -> std::optional<std::wstring> {
+        return format_time_picture(picture, time, am, pm, /*without_seconds=*/true);
+      },
+      st, text);
 }
 
 }  // namespace mevhelp::utils

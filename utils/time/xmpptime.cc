@@ -1,5 +1,6 @@
 #include "mevhelp/xmpptime.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -11,48 +12,52 @@ using mevhelp::utils::decimal_field;
 
 namespace {
 
-// Characters [first, first + count) of `text` as a field; the caller has checked the length.
-std::uint16_t field_at(std::string_view text, std::size_t first, std::size_t count) {
-  return decimal_field(text.substr(first, count));
+// Where the year, month, day, hour, minute and second start in each form: the year has four
+// characters, every other field two.
+using FieldStarts = std::array<std::size_t, 6>;
+constexpr FieldStarts kLegacyStarts = {0, 4, 6, 9, 12, 15};    // 20130501T10:20:30
+constexpr FieldStarts kCurrentStarts = {0, 5, 8, 11, 14, 17};  // 2013-05-01T10:20:30Z
+
+// The six fields of `text`; the caller has checked its length.
+SYSTEMTIME fields_at(std::string_view text, const FieldStarts& at) {
+  auto field = [&](std::size_t i) { return decimal_field(text.substr(at[i], i == 0 ? 4 : 2)); };
+  SYSTEMTIME st{};
+  st.wYear = field(0);
+  st.wMonth = field(1);
+  st.wDay = field(2);
+  st.wHour = field(3);
+  st.wMinute = field(4);
+  st.wSecond = field(5);
+  return st;
 }
 
 }  // namespace
 
 namespace mevhelp::utils {
 
-bool parse_xmpp_time(std::string_view view, SYSTEMTIME* fields, long* offset_out) {
-  const std::size_t t_index = view.find('T');
+bool parse_xmpp_time(std::string_view text, SYSTEMTIME* fields, long* offset) {
+  const std::size_t t_index = text.find('T');
   if (t_index == std::string_view::npos) return false;
 
   SYSTEMTIME work{};
-  long offset = 0;
-  if (view.find('-') == std::string_view::npos) {
-    if (t_index != 8 || view.size() < 17) return false;
-    work.wYear = field_at(view, 0, 4);
-    work.wMonth = field_at(view, 4, 2);
-    work.wDay = field_at(view, 6, 2);
-    work.wHour = field_at(view, 9, 2);
-    work.wMinute = field_at(view, 12, 2);
-    work.wSecond = field_at(view, 15, 2);
+  long east = 0;
+  if (text.find('-') == std::string_view::npos) {
+    if (t_index != 8 || text.size() < 17) return false;
+    work = fields_at(text, kLegacyStarts);
   } else {
-    if (t_index != 10 || view.size() < 20) return false;
-    work.wYear = field_at(view, 0, 4);
-    work.wMonth = field_at(view, 5, 2);
-    work.wDay = field_at(view, 8, 2);
-    work.wHour = field_at(view, 11, 2);
-    work.wMinute = field_at(view, 14, 2);
-    work.wSecond = field_at(view, 17, 2);
-    if (view.back() != 'Z') {
-      const std::string_view zone = view.substr(view.size() - 6);
+    if (t_index != 10 || text.size() < 20) return false;
+    work = fields_at(text, kCurrentStarts);
+    if (text.back() != 'Z') {
+      const std::string_view zone = text.substr(text.size() - 6);
       if (zone[0] != '+' && zone[0] != '-') return false;
       const long hours = decimal_value(zone.substr(1, 2));
       const long minutes = decimal_value(zone.substr(4, 2));
-      offset = (60 * hours + minutes) * 60;
-      if (zone[0] == '-') offset = -offset;
+      east = (60 * hours + minutes) * 60;
+      if (zone[0] == '-') east = -east;
     }
   }
   *fields = work;
-  *offset_out = offset;
+  *offset = east;
   return true;
 }
 

@@ -8,7 +8,7 @@
 namespace mevhelp::utils {
 
 std::string file_version(const ByteSource& file) {
-  std::array<std::uint8_t, 4> magic;
+  std::array<std::uint8_t, 4> magic = {};
   if (!file.read(0, magic.size(), magic.data())) return {};
   if (magic[0] == 'M' && magic[1] == 'Z') return pe_file_version(file);
   if (magic[0] == 0x7F && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F') {

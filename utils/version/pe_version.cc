@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint32_t kResourceTypeVersion = 16;  // RT_VERSION
 constexpr std::uint32_t kVersionInfoId = 1;         // VS_VERSION_INFO
 constexpr std::uint32_t kSubdirectoryBit = 0x80000000u;
+constexpr std::size_t kDataDirectorySize = 8;     // address and size
 constexpr std::size_t kMaxResourceSize = 0xFFFF;  // a VS_VERSIONINFO length is 16 bits
 // A hostile translation table could repeat one long value thousands of times.
 constexpr std::size_t kMaxTextSize = 0x10000;
@@ -54,10 +55,10 @@ class PeImage {
 };
 
 bool PeImage::open() {
-  std::array<std::uint8_t, 64> dos;
+  std::array<std::uint8_t, 64> dos = {};
   if (!file_.read(0, dos.size(), dos.data()) || dos[0] != 'M' || dos[1] != 'Z') return false;
   const std::uint64_t pe = le32(&dos[0x3C]);
-  std::array<std::uint8_t, 24> coff;
+  std::array<std::uint8_t, 24> coff = {};
   if (!file_.read(pe, coff.size(), coff.data())) return false;
   if (coff[0] != 'P' || coff[1] != 'E' || coff[2] != 0 || coff[3] != 0) return false;
   const std::uint16_t section_count = le16(&coff[6]);
@@ -79,8 +80,9 @@ bool PeImage::open() {
       return false;
   }
   const std::size_t directories_at = count_at + 4;
-  const std::size_t resource_at = directories_at + 2 * 8;  // the third data directory
-  if (optional.size() < resource_at + 8 || le32(&optional[count_at]) < 3) return false;
+  const std::size_t resource_at = directories_at + 2 * kDataDirectorySize;  // the third one
+  if (optional.size() < resource_at + kDataDirectorySize || le32(&optional[count_at]) < 3)
+    return false;
   resource_address_ = le32(&optional[resource_at]);
   if (resource_address_ == 0 || le32(&optional[resource_at + 4]) == 0) return false;
 
@@ -110,7 +112,7 @@ bool PeImage::read_at_address(std::uint64_t address, std::size_t count, std::uin
 
 std::optional<std::uint32_t> PeImage::find_entry(std::uint32_t dir, std::optional<std::uint32_t> id,
                                                  bool first_if_absent) const {
-  std::array<std::uint8_t, 16> header;
+  std::array<std::uint8_t, 16> header = {};
   if (!read_at_address(std::uint64_t{resource_address_} + dir, header.size(), header.data())) {
     return std::nullopt;
   }
@@ -140,12 +142,12 @@ std::vector<std::uint8_t> PeImage::version_resource() const {
   const auto by_language = find_entry(*by_name & ~kSubdirectoryBit, std::nullopt, true);
   if (!by_language || (*by_language & kSubdirectoryBit) != 0) return {};
 
-  std::array<std::uint8_t, 16> data_entry;
+  std::array<std::uint8_t, 16> data_entry = {};
   if (!read_at_address(std::uint64_t{resource_address_} + *by_language, data_entry.size(),
                        data_entry.data())) {
     return {};
   }
-  const std::uint32_t address = le32(&data_entry[0]);
+  const std::uint32_t address = le32(data_entry.data());
   const std::size_t size = std::min<std::size_t>(le32(&data_entry[4]), kMaxResourceSize);
   std::vector<std::uint8_t> resource(size);
   if (size == 0 || !read_at_address(address, size, resource.data())) return {};
@@ -182,7 +184,7 @@ std::optional<Block> parse_block(std::span<const std::uint8_t> r, std::size_t at
   }
   p += 2;  // the key's terminator
   b.value_begin = std::min(align4(p), b.end);
-  const std::size_t declared = le16(&r[at + 2]) * (le16(&r[at + 4]) == 1 ? 2u : 1u);
+  const std::size_t declared = std::size_t{le16(&r[at + 2])} * (le16(&r[at + 4]) == 1 ? 2 : 1);
   b.value_bytes = std::min(declared, b.end - b.value_begin);
   b.children_begin = std::min(align4(b.value_begin + b.value_bytes), b.end);
   return b;

@@ -16,17 +16,18 @@
 #ifndef MEVHELP_WAPI_USER_PROFILE_H_
 #define MEVHELP_WAPI_USER_PROFILE_H_
 
+#include <tx/cstring.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include <tx/cstring.h>
 
 // Phone type codes, shared by both responses. The full profile maps its phoneType text
 // ("BusinessPhone", "HomePhone", "MobilePhone", "ORBPhone", "BusinessFax", any other: 0); the
 // compact profile takes the code from the field that held the number.
-enum USER_PHONE_TYPE : std::int32_t {
+enum UserPhoneType : std::int32_t {
   USER_PHONE_OTHER = 0,
   USER_PHONE_BUSINESS = 1,
   USER_PHONE_HOME = 2,
@@ -36,14 +37,14 @@ enum USER_PHONE_TYPE : std::int32_t {
 };
 
 // E-mail type codes: "WorkEmail" 1, "HomeEmail" 2, any other text 0.
-enum USER_EMAIL_TYPE : std::int32_t {
+enum UserEmailType : std::int32_t {
   USER_EMAIL_OTHER = 0,
   USER_EMAIL_WORK = 1,
   USER_EMAIL_HOME = 2,
 };
 
 // One phone number of a user. The compact listing fills only number and type.
-struct USER_PHONE {
+struct UserPhone {
   TX::CStringT number;
   TX::CStringT displayNumber;
   TX::CStringT countryCode;
@@ -52,13 +53,13 @@ struct USER_PHONE {
 };
 
 // One e-mail address of a user.
-struct USER_EMAIL {
+struct UserEmail {
   TX::CStringT email;
   std::int32_t type = USER_EMAIL_OTHER;
 };
 
 // A postal address; the full profile keeps the user's company address in it.
-struct USER_ADDRESS {
+struct UserAddress {
   TX::CStringT country;
   TX::CStringT ISOCountry;
   TX::CStringT state;
@@ -89,10 +90,10 @@ struct USER_PROFILE {
   TX::CStringT companyName;
   TX::CStringT websiteURL;
 
-  USER_ADDRESS companyAddress;
+  UserAddress companyAddress;
 
-  std::vector<USER_PHONE> phones;  // document order (compact listing: types 1, 2, 3, 4)
-  std::vector<USER_EMAIL> emails;  // document order
+  std::vector<UserPhone> phones;  // document order (compact listing: types 1, 2, 3, 4)
+  std::vector<UserEmail> emails;  // document order
 };
 
 // Full profiles: every `prefix` + "user/" element, with its ext/ZLT details, typed phone
@@ -116,7 +117,14 @@ class MEVHELP_API CUserProfileResp : public CXMLWapiMessage, public USER_PROFILE
   // Working state of the user being read. `email` here is the e-mail element being read; the
   // user's own address is USER_PROFILE::email (and profiles[i].email).
   TX::CStringT viewProfile;
-  bool extSeen = false;
+
+ private:
+  // Whether the user being read has an ext/ZLT element. Parser state, not a value for the
+  // application; it keeps its one-byte slot between viewProfile and phoneType, so the public
+  // members lie where client modules built against this layout expect them.
+  bool ext_seen_ = false;
+
+ public:
   TX::CStringT phoneType;
   TX::CStringT number;
   TX::CStringT preferred;

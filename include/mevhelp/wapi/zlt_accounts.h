@@ -9,7 +9,7 @@
 //
 //   CGetZltAccountsResp resp;
 //   if (resp.Parse(body) && resp.IsSuccess()) {
-//     for (const ZLT_SITE& site : resp.sites)
+//     for (const ZltSite& site : resp.sites)
 //       if (site.kind == ZLT_SITE_ACTIVE_SHOWN) offer(site.url, site.description);
 //   }
 //
@@ -17,16 +17,17 @@
 #ifndef MEVHELP_WAPI_ZLT_ACCOUNTS_H_
 #define MEVHELP_WAPI_ZLT_ACCOUNTS_H_
 
+#include <tx/cstring.h>
+
 #include <cstdint>
 #include <vector>
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include <tx/cstring.h>
 
 // Kinds of site. "Shown" means visible to the client and linked: visibleToClient_B and
 // linkStatus are each absent or anything but "false".
-enum ZLT_SITE_KIND : std::int32_t {
+enum ZltSiteKind : std::int32_t {
   ZLT_SITE_USER = 0,           // a user site URL; no status applies
   ZLT_SITE_ACTIVE_HIDDEN = 1,  // status "mapped" or "active", hidden or not linked
   ZLT_SITE_ACTIVE_SHOWN = 2,   // status "mapped" or "active", visible and linked
@@ -35,7 +36,7 @@ enum ZLT_SITE_KIND : std::int32_t {
 };
 
 // One conferencing site.
-struct ZLT_SITE {
+struct ZltSite {
   TX::CStringT url;
   TX::CStringT description;  // empty for user sites
   std::int32_t kind = ZLT_SITE_USER;
@@ -51,8 +52,8 @@ class MEVHELP_API CGetZltAccountsResp : public CXMLWapiMessage {
   void OnStartNodeListEvent(unsigned int id) override;
   void OnEndNodeListEvent(unsigned int id) override;
 
-  std::vector<ZLT_SITE> sites;      // organisation sites, document order
-  std::vector<ZLT_SITE> userSites;  // user site URLs, document order
+  std::vector<ZltSite> sites;      // organisation sites, document order
+  std::vector<ZltSite> userSites;  // user site URLs, document order
 
   TX::CStringT defaultUISiteURL;  // org/ext/ZLT/zltcenter/defaultUISiteURL
   TX::CStringT defaultSiteURL;    // user/ext/ZLT/zltcenter/defaultSiteURL

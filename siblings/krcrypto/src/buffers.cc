@@ -1,8 +1,10 @@
 #include "buffers.h"
 
+#include <krcrypto/free_observer.h>
 #include <krcrypto/krcrypto.h>
 #include <openssl/crypto.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -15,6 +17,10 @@ namespace {
 struct alignas(std::max_align_t) Header {
   std::size_t size;
 };
+
+// Read on every release; set only by tests.
+std::atomic<KrFreeObserver> free_observer{nullptr};
+std::atomic<void*> free_observer_context{nullptr};
 
 }  // namespace
 
@@ -51,7 +57,11 @@ unsigned char* allocate_out(std::size_t n) {
 void release_out(void* p) {
   if (p == nullptr) return;
   unsigned char* raw = static_cast<unsigned char*>(p) - sizeof(Header);
-  OPENSSL_cleanse(raw, reinterpret_cast<Header*>(raw)->size);
+  const std::size_t size = reinterpret_cast<Header*>(raw)->size;
+  OPENSSL_cleanse(raw, size);
+  if (const KrFreeObserver observer = free_observer.load(std::memory_order_acquire)) {
+    observer(raw, size, free_observer_context.load(std::memory_order_relaxed));
+  }
   std::free(raw);
 }
 
@@ -81,3 +91,8 @@ int hand_out_text(std::string_view text, char** out, int* out_length) {
 }  // namespace krcrypto
 
 void Free(void* buffer) { krcrypto::release_out(buffer); }
+
+void SetFreeObserver(KrFreeObserver observer, void* context) {
+  krcrypto::free_observer_context.store(context, std::memory_order_relaxed);
+  krcrypto::free_observer.store(observer, std::memory_order_release);
+}

@@ -1,5 +1,10 @@
 // Reading and writing PEM keys, certificates and requests, and standard Base64.
-// Readers never prompt for a pass phrase: an encrypted key does not parse.
+//
+// Readers take a text whole or not at all: every block that a "-----BEGIN " line opens must be
+// complete and Base64, and every block of the kind asked for must parse, so a damaged or
+// truncated later block is never passed over on the strength of the first. Blocks of other
+// kinds (a certificate after a key) and explanatory text between blocks are allowed. Readers
+// never prompt for a pass phrase: an encrypted key does not parse.
 #ifndef KRCRYPTO_SRC_PEM_H_
 #define KRCRYPTO_SRC_PEM_H_
 
@@ -12,10 +17,12 @@
 
 namespace krcrypto {
 
+// The text's first private key, public key ("PUBLIC KEY") or certificate request; null when
+// there is none or the text is not read.
 PkeyPtr read_private_key(std::string_view pem);
 PkeyPtr read_public_key(std::string_view pem);
 X509ReqPtr read_request(std::string_view pem);
-// Every certificate in the text, in order; empty when there is none or one does not parse.
+// Every certificate in the text, in order; empty when there is none or the text is not read.
 std::vector<X509Ptr> read_certificates(std::string_view pem);
 
 // PEM texts (private keys as unencrypted PKCS#8). Empty on failure.

@@ -6,13 +6,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <vector>
+
+#include "log_file.h"
 
 namespace orblogger {
 namespace {
 
-constexpr std::size_t kFileSize = 10 * 1024 * 1024;
+constexpr std::size_t kFileSize = std::size_t{10} * 1024 * 1024;
 constexpr std::size_t kFileCount = 3;
 
 // ORB_LOG_LEVEL as an ORBLogLevel, or 0 when unset or unknown.
@@ -28,8 +30,16 @@ int level_from_environment() {
                                     {"warn", ORBLogLevel_Warning},
                                     {"info", ORBLogLevel_Info},
                                     {"debug", ORBLogLevel_Debug}};
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const std::string_view given(text);
   for (const Name& n : kNames) {
-    if (strcasecmp(text, n.name) == 0) return n.level;
+    const std::string_view name(n.name);
+    if (given.size() == name.size() && std::equal(given.begin(), given.end(), name.begin(),
+                                                  [&](char a, char b) { return lower(a) == b; })) {
+      return n.level;
+    }
   }
   return 0;
 }
@@ -45,11 +55,11 @@ struct DefaultSinks {
     err->set_level(to_spdlog(stderr_level));
     sinks.push_back(err);
     threshold = stderr_level;
-    if (const char* path = std::getenv("ORB_LOG_FILE"); path != nullptr && *path != '\0') {
+    if (const spdlog::filename_t path = log_file_from_environment(); !path.empty()) {
       const int file_level = configured != 0 ? configured : ORBLogLevel_Debug;
       try {
-        auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kFileSize,
-                                                                           kFileCount);
+        auto file =
+            std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kFileSize, kFileCount);
         file->set_level(to_spdlog(file_level));
         sinks.push_back(file);
         threshold = std::max(threshold, file_level);

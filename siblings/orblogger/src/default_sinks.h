@@ -3,12 +3,11 @@
 #ifndef ORBLOGGER_DEFAULT_SINKS_H_
 #define ORBLOGGER_DEFAULT_SINKS_H_
 
+#include <orblogger/orblogger.h>
+#include <spdlog/common.h>
+
 #include <memory>
 #include <string>
-
-#include <orblogger/orblogger.h>
-
-#include <spdlog/common.h>
 
 namespace spdlog {
 class logger;

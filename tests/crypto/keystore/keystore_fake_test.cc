@@ -13,11 +13,11 @@
 
 #include "fakes/fake_krcrypto.h"
 #include "fakes/fake_orblogger.h"
-#include "crypto/keystore/temp_home.h"
 #include "mevhelp/base64.h"
 #include "mevhelp/caltime.h"
 #include "mevhelp/keystore.h"
 #include "mevhelp/lumcrypto.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -333,7 +333,7 @@ TEST_F(KeyStoreFakeTest, CreateReqPrivatePairFailureLogsAndKeepsOutputs) {
 
 class StoreFilesFakeTest : public KeyStoreFakeTest {
  protected:
-  keystore_test::TempHome home_;
+  testing_files::TempHome home_;
 };
 
 TEST_F(StoreFilesFakeTest, LoadReleasesEveryBufferItRead) {

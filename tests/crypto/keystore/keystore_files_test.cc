@@ -7,17 +7,17 @@
 #include <string>
 #include <thread>
 
-#include "crypto/keystore/temp_home.h"
 #include "mevhelp/base64.h"
 #include "mevhelp/keystore.h"
+#include "support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using keystore_test::list_tree;
-using keystore_test::read_file;
-using keystore_test::TempHome;
-using keystore_test::write_file;
+using testing_files::list_tree;
+using testing_files::read_file;
+using testing_files::TempHome;
+using testing_files::write_file;
 
 template <std::size_t N>
 std::string bytes(const char (&text)[N]) {

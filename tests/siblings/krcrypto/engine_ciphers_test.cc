@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "siblings/krcrypto/openssl_fixture.h"
+#include "siblings/krcrypto/engine_fixture.h"
+#include "support/openssl_reference.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_P(EngineCipherTest, GcmOutputIsNonceCiphertextTagThatOpensslOpens) {
   const std::string sealed = krtest::take(out, out_length);
   ASSERT_EQ(sealed.size(), 12 + data.size() + 16);
   std::string plain;
-  ASSERT_TRUE(krtest::gcm_open(key(), sealed, &plain));
+  ASSERT_TRUE(testing_pki::gcm_open(key(), sealed, &plain));
   EXPECT_EQ(plain, data);
 
   ASSERT_EQ(
@@ -66,7 +67,7 @@ TEST_P(EngineCipherTest, CbcMatchesOpensslWithPkcs7Padding) {
       engine_->AesCryptoData(u(data), len(data), u(key()), len(key()), u(iv), 1, &out, &out_length),
       kKrOk);
   const std::string cipher = krtest::take(out, out_length);
-  EXPECT_EQ(cipher, krtest::aes_cbc(key(), iv, data, true));
+  EXPECT_EQ(cipher, testing_pki::aes_cbc(key(), iv, data, true));
   EXPECT_EQ(cipher.size() % 16, 0u);
   ASSERT_EQ(engine_->AesCryptoData(u(cipher), len(cipher), u(key()), len(key()), u(iv), 0, &out,
                                    &out_length),
@@ -101,7 +102,7 @@ TEST(EngineCipherRefusalTest, BadKeysLengthsAndPaddingAreRefused) {
   EXPECT_EQ(engine->AesCryptoData(u(key), 15, u(key), 32, u(iv), 0, &out, &n), kKrBadArgument);
   EXPECT_EQ(engine->AesCryptoData(u(data), 4, u(key), 32, nullptr, 1, &out, &n), kKrBadArgument);
   // A last block whose padding is wrong.
-  const std::string bad = krtest::aes_cbc(key, iv, std::string(16, '\0'), true).substr(0, 16);
+  const std::string bad = testing_pki::aes_cbc(key, iv, std::string(16, '\0'), true).substr(0, 16);
   EXPECT_EQ(engine->AesCryptoData(u(bad), 16, u(key), 32, u(iv), 0, &out, &n), kKrDecryptFailed);
   EXPECT_EQ(out, nullptr);
 }
@@ -115,7 +116,7 @@ TEST(Aes128CbcTest, EncryptsToOneBase64LineAndDecryptsWithOrWithoutBreaks) {
   ASSERT_EQ(aes_128_cbc(plain.c_str(), key.c_str(), iv.c_str(), out, &n, 1), kKrOk);
   const std::string text(out, n);
   const std::string expected =
-      krtest::base64(krtest::aes_cbc(key.substr(0, 16), iv.substr(0, 16), plain, true));
+      testing_pki::base64(testing_pki::aes_cbc(key.substr(0, 16), iv.substr(0, 16), plain, true));
   EXPECT_EQ(text, expected + "\n");
 
   std::string wrapped = expected.substr(0, 64) + "\n" + expected.substr(64) + "\n";

@@ -4,11 +4,14 @@
 
 #include <string>
 
-#include "siblings/krcrypto/openssl_fixture.h"
+#include "siblings/krcrypto/engine_fixture.h"
+#include "support/openssl_reference.h"
+#include "support/temp_folder.h"
+#include "support/test_pki.h"
 
 namespace {
 
-using krtest::pki;
+using testing_pki::pki;
 
 // Init: what each combination of texts gives.
 struct InitCase {
@@ -29,7 +32,7 @@ TEST_P(EngineInitTest, LoadsOrRefuses) {
 }
 
 std::vector<InitCase> init_cases() {
-  const krtest::Pki& p = pki();
+  const testing_pki::Pki& p = pki();
   const std::string not_pem =
       "-----BEGIN CERTIFICATE-----\nnot base64 at all\n-----END CERTIFICATE-----\n";
   return {
@@ -65,7 +68,7 @@ TEST_P(EngineVerifyTest, AcceptsOnlyTrustedValidNamedCertificates) {
 }
 
 std::vector<VerifyCase> verify_cases() {
-  const krtest::Pki& p = pki();
+  const testing_pki::Pki& p = pki();
   return {
       {"trusted_no_name", p.alice_crt, "", true, kKrOk},
       {"common_name", p.alice_crt, "alice", true, kKrOk},
@@ -91,7 +94,7 @@ TEST(EngineSignCertificateTest, IssuesACertificateThatOpensslVerifies) {
   char* out = nullptr;
   ASSERT_EQ(ca->SignCertificate(pki().alice_csr.c_str(), 4242, &out), kKrOk);
   const std::string issued = krtest::take_text(out);
-  krtest::write_file(krtest::scratch() / "issued.crt", issued);
+  testing_files::write_file(krtest::scratch() / "issued.crt", issued);
   EXPECT_EQ(krtest::run("openssl verify -CAfile $PKI/ca.crt issued.crt"), 0);
   EXPECT_EQ(krtest::run("openssl x509 -in issued.crt -noout -subject | grep -q 'CN = alice'"), 0);
   EXPECT_EQ(krtest::run("openssl x509 -in issued.crt -noout -text | grep -q 'CA:FALSE'"), 0);
@@ -99,12 +102,12 @@ TEST(EngineSignCertificateTest, IssuesACertificateThatOpensslVerifies) {
   // Valid for a year from now.
   EXPECT_EQ(krtest::run("openssl x509 -in issued.crt -noout -checkend 31000000"), 0);
   EXPECT_NE(krtest::run("openssl x509 -in issued.crt -noout -checkend 31700000"), 0);
-  EXPECT_EQ(krtest::public_der(issued), krtest::public_der(pki().alice_key));
+  EXPECT_EQ(testing_pki::public_der(issued), testing_pki::public_der(pki().alice_key));
   EXPECT_EQ(ca->VerifyCertificate(issued.c_str(), "alice"), kKrOk);
 
   // The same serial twice still gives distinct serial numbers.
   ASSERT_EQ(ca->SignCertificate(pki().alice_csr.c_str(), 4242, &out), kKrOk);
-  krtest::write_file(krtest::scratch() / "issued2.crt", krtest::take_text(out));
+  testing_files::write_file(krtest::scratch() / "issued2.crt", krtest::take_text(out));
   EXPECT_NE(krtest::run("test \"$(openssl x509 -in issued.crt -noout -serial)\" = "
                         "\"$(openssl x509 -in issued2.crt -noout -serial)\""),
             0);
@@ -113,12 +116,13 @@ TEST(EngineSignCertificateTest, IssuesACertificateThatOpensslVerifies) {
 TEST(EngineSignCertificateTest, RefusesTamperedRequestsAndEnginesWithoutKeyOrCertificate) {
   krtest::EnginePtr ca = krtest::make_engine("ca", pki().ca_key, pki().ca_crt, "");
   // Change the subject without re-signing: the request's signature no longer holds.
-  krtest::write_file(krtest::scratch() / "tamper.sh",
-                     "openssl req -in $PKI/alice.csr -outform DER -out alice.der &&"
-                     " sed 's/alice/alicf/' alice.der > tampered.der &&"
-                     " openssl req -inform DER -in tampered.der -out tampered.csr\n");
+  testing_files::write_file(krtest::scratch() / "tamper.sh",
+                            "openssl req -in $PKI/alice.csr -outform DER -out alice.der &&"
+                            " sed 's/alice/alicf/' alice.der > tampered.der &&"
+                            " openssl req -inform DER -in tampered.der -out tampered.csr\n");
   ASSERT_EQ(krtest::run("sh tamper.sh"), 0);
-  const std::string tampered = krtest::read_file(krtest::scratch() / "tampered.csr");
+  const std::string tampered =
+      testing_files::read_file(krtest::scratch() / "tampered.csr").value_or("");
   char* out = nullptr;
   EXPECT_EQ(ca->SignCertificate(tampered.c_str(), 1, &out), kKrBadSignature);
   EXPECT_EQ(out, nullptr);
@@ -141,7 +145,7 @@ TEST(EngineSessionKeyTest, WrapsForACertificateAndOnlyItsOwnerUnwraps) {
 
   // To carol: OpenSSL opens it with carol's key.
   ASSERT_EQ(alice->EncryptSessionKey(k, 26, pki().carol_crt.c_str(), &out, &out_length), kKrOk);
-  EXPECT_EQ(krtest::oaep_decrypt(pki().carol_key, krtest::take(out, out_length)), key);
+  EXPECT_EQ(testing_pki::oaep_decrypt(pki().carol_key, krtest::take(out, out_length)), key);
 
   // To the engine itself (empty text), and back only for its own identity.
   ASSERT_EQ(alice->EncryptSessionKey(k, 26, "", &out, &out_length), kKrOk);
@@ -180,7 +184,7 @@ TEST(EngineSessionKeyTest, WrapsForACertificateAndOnlyItsOwnerUnwraps) {
 
 TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
   const std::string key(32, '\x5a');
-  const std::string b64 = krtest::base64(key);
+  const std::string b64 = testing_pki::base64(key);
   const int n = static_cast<int>(b64.size());
   krtest::EnginePtr alice =
       krtest::make_engine("alice", pki().alice_key, pki().alice_crt, pki().ca_crt);
@@ -194,7 +198,7 @@ TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
     int code;
     std::string opener;  // the key that opens the result
   };
-  const std::string carol_pub = krtest::public_pem(pki().carol_key);
+  const std::string carol_pub = testing_pki::public_pem(pki().carol_key);
   const Row rows[] = {
       {"named certificate", pki().carol_crt, "carol", kKrOk, pki().carol_key},
       {"certificate without name", pki().carol_crt, "", kKrOk, pki().carol_key},
@@ -211,7 +215,7 @@ TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
                                                &out, &out_length);
     ASSERT_EQ(rc, row.code);
     if (rc == kKrOk) {
-      EXPECT_EQ(krtest::oaep_decrypt(row.opener, krtest::take(out, out_length)), key);
+      EXPECT_EQ(testing_pki::oaep_decrypt(row.opener, krtest::take(out, out_length)), key);
     } else {
       EXPECT_EQ(out, nullptr);
     }
@@ -220,22 +224,22 @@ TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
             kKrBadArgument);
 
   // Unwrapping what OpenSSL wrapped for alice gives the key as Base64 text.
-  const std::string wrapped = krtest::oaep_encrypt(pki().alice_crt, key);
+  const std::string wrapped = testing_pki::oaep_encrypt(pki().alice_crt, key);
   char* text = nullptr;
   int text_length = 0;
   ASSERT_EQ(alice->RsaDecryptSessionKey(reinterpret_cast<const unsigned char*>(wrapped.data()),
                                         static_cast<int>(wrapped.size()), &text, &text_length),
             kKrOk);
   EXPECT_EQ(krtest::take(text, text_length), b64);
-  const std::string for_carol = krtest::oaep_encrypt(pki().carol_crt, key);
+  const std::string for_carol = testing_pki::oaep_encrypt(pki().carol_crt, key);
   EXPECT_EQ(alice->RsaDecryptSessionKey(reinterpret_cast<const unsigned char*>(for_carol.data()),
                                         static_cast<int>(for_carol.size()), &text, &text_length),
             kKrDecryptFailed);
 }
 
 TEST(EngineSignatureTest, SignsDigestsAsPkcs1AndRecoversThem) {
-  const std::string digest = krtest::sha256_of("the signed message");
-  const std::string b64 = krtest::base64(digest);
+  const std::string digest = testing_pki::sha256_of("the signed message");
+  const std::string b64 = testing_pki::base64(digest);
   krtest::EnginePtr alice =
       krtest::make_engine("alice", pki().alice_key, pki().alice_crt, pki().ca_crt);
 
@@ -243,18 +247,18 @@ TEST(EngineSignatureTest, SignsDigestsAsPkcs1AndRecoversThem) {
   int out_length = 0;
   ASSERT_EQ(alice->RsaSign(b64.c_str(), static_cast<int>(b64.size()), &out, &out_length), kKrOk);
   const std::string signature = krtest::take(out, out_length);
-  EXPECT_TRUE(krtest::verify_digest(pki().alice_crt, digest, signature));
-  const std::string short_digest = krtest::base64(digest.substr(0, 31));
+  EXPECT_TRUE(testing_pki::verify_digest(pki().alice_crt, digest, signature));
+  const std::string short_digest = testing_pki::base64(digest.substr(0, 31));
   EXPECT_EQ(alice->RsaSign(short_digest.c_str(), static_cast<int>(short_digest.size()), &out,
                            &out_length),
             kKrBadArgument);
 
   // RsaVerify of an OpenSSL signature.
-  const std::string theirs = krtest::sign_digest(pki().carol_key, digest);
+  const std::string theirs = testing_pki::sign_digest(pki().carol_key, digest);
   auto* s = reinterpret_cast<const unsigned char*>(theirs.data());
   const int sl = static_cast<int>(theirs.size());
-  const std::string carol_pub = krtest::public_pem(pki().carol_key);
-  const std::string other_b64 = krtest::base64(krtest::sha256_of("another message"));
+  const std::string carol_pub = testing_pki::public_pem(pki().carol_key);
+  const std::string other_b64 = testing_pki::base64(testing_pki::sha256_of("another message"));
   struct Row {
     const char* label;
     std::string signer;
@@ -297,15 +301,9 @@ TEST(EngineGetPubKeyTest, GivesThePemAndTheHexDigestOfItsDerForm) {
   int pem_length = 1024;
   int detail_length = 260;
   ASSERT_EQ(alice->GetPubKey(pem, &pem_length, detail, &detail_length), kKrOk);
-  EXPECT_EQ(std::string(pem, pem_length), krtest::public_pem(pki().alice_key));
-  const std::string digest = krtest::sha256_of(krtest::public_der(pki().alice_key));
-  std::string hex;
-  for (unsigned char c : digest) {
-    static const char* d = "0123456789abcdef";
-    hex += d[c >> 4];
-    hex += d[c & 15];
-  }
-  EXPECT_EQ(std::string(detail, detail_length), hex);
+  EXPECT_EQ(std::string(pem, pem_length), testing_pki::public_pem(pki().alice_key));
+  const std::string digest = testing_pki::sha256_of(testing_pki::public_der(pki().alice_key));
+  EXPECT_EQ(std::string(detail, detail_length), testing_pki::hex(digest));
 
   // Too small capacities: refused, and nothing written past them.
   char small[100];

@@ -9,13 +9,16 @@
 #include <vector>
 
 #include "crypto/engine_registry.h"
-#include "siblings/krcrypto/openssl_fixture.h"
 #include "mevhelp/lumcrypto.h"
+#include "siblings/krcrypto/engine_fixture.h"
+#include "support/openssl_reference.h"
+#include "support/temp_folder.h"
+#include "support/test_pki.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using krtest::pki;
+using testing_pki::pki;
 
 TEST(SessionKeyTest, DrawsFreshRandomKeys) {
   unsigned char* a = nullptr;
@@ -43,13 +46,8 @@ TEST(Sha256Test, MatchesKnownDigests) {
     ASSERT_EQ(sha256(reinterpret_cast<const unsigned char*>(row.data.data()),
                      static_cast<int>(row.data.size()), d),
               kKrOk);
-    std::string hex;
-    for (unsigned char c : d) {
-      static const char* digits = "0123456789abcdef";
-      hex += digits[c >> 4];
-      hex += digits[c & 15];
-    }
-    EXPECT_EQ(hex, row.hex) << row.data;
+    EXPECT_EQ(testing_pki::hex(std::string(reinterpret_cast<char*>(d), sizeof d)), row.hex)
+        << row.data;
   }
   unsigned char d[32];
   EXPECT_EQ(sha256(nullptr, 3, d), kKrBadArgument);
@@ -61,8 +59,8 @@ TEST(ReqPrivatePairTest, MakesAKeyAndARequestThatOpensslAccepts) {
   ASSERT_EQ(CreateReqPrivatePair("Zoë Smith", "zoe@example.com", &request, &key), kKrOk);
   const std::string req_pem = krtest::take_text(request);
   const std::string key_pem = krtest::take_text(key);
-  krtest::write_file(krtest::scratch() / "zoe.csr", req_pem);
-  krtest::write_file(krtest::scratch() / "zoe.key", key_pem);
+  testing_files::write_file(krtest::scratch() / "zoe.csr", req_pem);
+  testing_files::write_file(krtest::scratch() / "zoe.key", key_pem);
   EXPECT_EQ(krtest::run("openssl req -in zoe.csr -noout -verify"), 0);
   EXPECT_EQ(krtest::run("openssl req -in zoe.csr -noout -subject -nameopt utf8 | "
                         "grep -q 'CN=Zoë Smith, emailAddress=zoe@example.com'"),
@@ -77,25 +75,19 @@ TEST(ReqPrivatePairTest, MakesAKeyAndARequestThatOpensslAccepts) {
 
 class FileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        krtest::scratch() /
-        ("files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const testing_files::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(FileTest, SavesOwnerOnlyReplacesWholeAndReadsBack) {
   const fs::path target = dir_ / "alice.key";
-  krtest::write_file(target, "old contents");
+  testing_files::write_file(target, "old contents");
   fs::permissions(target, fs::perms::all);
   const std::string bytes("key\0bytes", 9);
   ASSERT_EQ(
       SaveToFile(reinterpret_cast<const unsigned char*>(bytes.data()), 9, target.string().c_str()),
       kKrOk);
-  EXPECT_EQ(krtest::read_file(target), bytes);
+  EXPECT_EQ(testing_files::read_file(target), bytes);
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -152,7 +144,7 @@ TEST(UseLockTest, BeginUseHoldsOtherThreadsUntilEndUse) {
 TEST(UseLockTest, OneEngineServesSeveralThreads) {
   krtest::EnginePtr engine =
       krtest::make_engine("alice", pki().alice_key, pki().alice_crt, pki().ca_crt);
-  const std::string digest = krtest::base64(krtest::sha256_of("shared"));
+  const std::string digest = testing_pki::base64(testing_pki::sha256_of("shared"));
   const std::string key(32, 'k');
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
@@ -191,7 +183,8 @@ TEST(EngineSlotsTest, SlotsOfOurOwnReportTheEngine) {
   ASSERT_EQ(engine->GetIdentity(&text, &n), kKrOk);
   EXPECT_EQ(krtest::take(text, n), "alice");
   ASSERT_EQ(engine->GetCertificate(&text, &n), kKrOk);
-  EXPECT_EQ(krtest::public_der(krtest::take(text, n)), krtest::public_der(pki().alice_key));
+  EXPECT_EQ(testing_pki::public_der(krtest::take(text, n)),
+            testing_pki::public_der(pki().alice_key));
   EXPECT_EQ(engine->GetCaCount(), 2);
   ASSERT_EQ(engine->GetVersion(&text, &n), kKrOk);
   EXPECT_NE(krtest::take(text, n).find("OpenSSL"), std::string::npos);
@@ -201,13 +194,13 @@ TEST(EngineSlotsTest, SlotsOfOurOwnReportTheEngine) {
 }
 
 TEST(InitCryptoTest, InitialisesTheRealEngineFromAKeyStore) {
-  const krtest::Pki& p = pki();
+  const testing_pki::Pki& p = pki();
   ASSERT_EQ(InitCrypto(8001, "alice", p.alice_key, p.alice_crt, p.ca_crt), 0);
-  IKrCrypto* engine = mevhelp::crypto::find_engine(8001);
+  IKrCrypto* engine = mevhelp::crypto::engine_registry().find(8001);
   ASSERT_NE(engine, nullptr);
   EXPECT_EQ(engine->VerifyCertificate(p.carol_crt.c_str(), "carol"), kKrOk);
   EXPECT_EQ(InitCrypto(8002, "alice", p.carol_key, p.alice_crt, ""), kKrKeyCertMismatch);
-  EXPECT_NE(mevhelp::crypto::find_engine(8002), nullptr);  // stays registered
+  EXPECT_NE(mevhelp::crypto::engine_registry().find(8002), nullptr);  // stays registered
 }
 
 }  // namespace

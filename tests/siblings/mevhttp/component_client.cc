@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -142,18 +141,6 @@ bool ComponentClient::running(mevHANDLE handle) {
 std::string ComponentClient::fetch_text(const std::string& url) {
   const Answer a = wait(send(url));
   return a.error == 0 && a.status == 200 ? a.body : std::string();
-}
-
-void set_environment(const char* name, const char* value) {
-#if defined(_WIN32)
-  _putenv_s(name, value != nullptr ? value : "");  // an empty value removes it
-#else
-  if (value != nullptr) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-#endif
 }
 
 }  // namespace testing_http

@@ -62,10 +62,6 @@ bool eventually(Done done) {
   return true;
 }
 
-// Sets (or, with null, removes) an environment variable of this process as the component
-// reads it.
-void set_environment(const char* name, const char* value);
-
 }  // namespace testing_http
 
 #endif  // MEVHELP_TESTS_SIBLINGS_MEVHTTP_COMPONENT_CLIENT_H_

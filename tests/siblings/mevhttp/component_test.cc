@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "siblings/mevhttp/component_client.h"
+#include "support/environment.h"
 #include "support/server_endpoints.h"
 
 namespace testing_http {
@@ -159,7 +161,8 @@ TEST_F(Component, TrustsOnlyTheCasOfSslCertFileAndChecksTheName) {
   };
   for (const TlsCase& c : cases) {
     SCOPED_TRACE(c.name);
-    set_environment("SSL_CERT_FILE", c.ca_file.empty() ? nullptr : c.ca_file.c_str());
+    test_env::ScopedVariable ca_file(
+        "SSL_CERT_FILE", c.ca_file.empty() ? std::nullopt : std::optional<std::string>(c.ca_file));
     const Answer a =
         http_.wait(http_.send(servers().tls_url(c.server, "/echo"), "POST", "", "secret=1"));
     EXPECT_EQ(a.events, 1);
@@ -171,7 +174,6 @@ TEST_F(Component, TrustsOnlyTheCasOfSslCertFileAndChecksTheName) {
       EXPECT_FALSE(a.has_body);
     }
   }
-  set_environment("SSL_CERT_FILE", nullptr);
 }
 
 int open_streams(ComponentClient& http) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -11,7 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/environment.h"
+
 namespace {
+
+// Windows ends a line in the log file with CR LF, other systems with LF.
+#if defined(_WIN32)
+constexpr const char* kLineEnd = "\r\n";
+#else
+constexpr const char* kLineEnd = "\n";
+#endif
 
 struct Captured {
   int level;
@@ -97,7 +107,8 @@ TEST_F(OrbLoggerTest, LinesFromManyThreadsArriveWholeAndComplete) {
   for (const auto& l : capture_.lines) {
     int t = -1, i = -1;
     ASSERT_EQ(std::sscanf(l.message.c_str(), "thread %d line %d", &t, &i), 2);
-    EXPECT_EQ(l.message.substr(l.message.size() - 100), std::string(100, static_cast<char>('a' + t)));
+    EXPECT_EQ(l.message.substr(l.message.size() - 100),
+              std::string(100, static_cast<char>('a' + t)));
     seen.insert(l.message);
   }
   EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
@@ -117,20 +128,30 @@ class OrbLoggerEnvironment : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
+// A UTF-8 path as the file system names it (UTF-16 on Windows).
+std::filesystem::path file_path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string read_file(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(file_path(path), std::ios::binary);
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
 }
 
-TEST_F(OrbLoggerEnvironment, LogFileTakesEveryLine) {
-  const std::string path = ::testing::TempDir() + "orblogger_every_line.log";
-  std::remove(path.c_str());
+// Each case names its file: a plain one, and one whose name the ANSI code page of a Windows
+// system cannot spell, which opens only through UTF-16.
+class OrbLoggerLogFile : public OrbLoggerEnvironment,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OrbLoggerLogFile, TakesEveryLineEachEndedAsTheSystemEndsLines) {
+  const std::string path = ::testing::TempDir() + GetParam();
+  std::filesystem::remove(file_path(path));
   EXPECT_EXIT(
       {
-        setenv("ORB_LOG_FILE", path.c_str(), 1);
-        unsetenv("ORB_LOG_LEVEL");
+        test_env::set("ORB_LOG_FILE", path);
+        test_env::unset("ORB_LOG_LEVEL");
         ORBLogger* log = ORBLogger_getLogger("test.file");
         ORBLogger_setLogLevel(log, ORBLogLevel_Debug);
         if (ORBLog_isDebugEnabled(log) == 0) std::exit(3);
@@ -140,15 +161,21 @@ TEST_F(OrbLoggerEnvironment, LogFileTakesEveryLine) {
       },
       ::testing::ExitedWithCode(0), "error line");
   const std::string text = read_file(path);
-  EXPECT_NE(text.find("debug line"), std::string::npos) << text;
-  EXPECT_NE(text.find("error line"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("debug line") + kLineEnd), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("error line") + kLineEnd), std::string::npos) << text;
+  EXPECT_EQ(text.find("\r\r"), std::string::npos) << text;
+  std::filesystem::remove(file_path(path));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, OrbLoggerLogFile,
+                         ::testing::Values("orblogger_every_line.log",
+                                           "orblogger_\xE6\x97\xA5\xE6\x9C\xAC_\xC3\xA9.log"));
 
 TEST_F(OrbLoggerEnvironment, LevelVariableSetsTheDefaultThreshold) {
   EXPECT_EXIT(
       {
-        unsetenv("ORB_LOG_FILE");
-        setenv("ORB_LOG_LEVEL", "debug", 1);
+        test_env::unset("ORB_LOG_FILE");
+        test_env::set("ORB_LOG_LEVEL", "DEBUG");
         ORBLogger* log = ORBLogger_getLogger("test.level");
         if (ORBLog_isDebugEnabled(log) == 0) std::exit(4);
         ORBLog(log, ORBLogLevel_Debug, "file.cc", 7, "fn", "shown debug");
@@ -157,8 +184,8 @@ TEST_F(OrbLoggerEnvironment, LevelVariableSetsTheDefaultThreshold) {
       ::testing::ExitedWithCode(0), "shown debug");
   EXPECT_EXIT(
       {
-        unsetenv("ORB_LOG_FILE");
-        unsetenv("ORB_LOG_LEVEL");
+        test_env::unset("ORB_LOG_FILE");
+        test_env::unset("ORB_LOG_LEVEL");
         ORBLogger* log = ORBLogger_getLogger("test.level");
         ORBLogger_setLogLevel(log, ORBLogLevel_Debug);
         // Without a file only warnings and errors reach standard error: debug is not wanted.

@@ -4,27 +4,14 @@
 
 #include <string>
 
-#include "port/port.h"
-#include <tx/str_convert.h>
+#include "utils/text/wide_text.h"
 
 namespace {
 
 using mevhelp::utils::ClockTime;
 using mevhelp::utils::format_time_picture;
-
-std::string narrow(const std::wstring& wide) {
-  std::string utf8(wide.size() * 4, '\0');
-  utf8.resize(tx_str_convert(65001, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                             static_cast<int>(wide.size())));
-  return utf8;
-}
-
-std::wstring widen(const std::string& utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  wide.resize(tx_str_convert(65001, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-                             static_cast<int>(utf8.size())));
-  return wide;
-}
+using mevhelp::utils::narrow;
+using mevhelp::utils::widen;
 
 struct PictureCase {
   const char* picture;  // UTF-8
@@ -80,30 +67,5 @@ TEST(FormatTimePicture, UsesTheGivenDesignators) {
   EXPECT_EQ(format_time_picture(L"tt|t h", {21, 0, 0}, L"vorm.", L"nachm.", false), L"nachm.|n 9");
   EXPECT_EQ(format_time_picture(L"H:mm tt", {21, 0, 0}, L"", L"", false), L"21:00 ");
 }
-
-struct StrftimeCase {
-  const char* format;
-  const wchar_t* picture;
-};
-
-std::ostream& operator<<(std::ostream& os, const StrftimeCase& c) { return os << c.format; }
-
-class TimePictureFromStrftimeTest : public testing::TestWithParam<StrftimeCase> {};
-
-TEST_P(TimePictureFromStrftimeTest, TurnsConversionsIntoElements) {
-  EXPECT_EQ(mevhelp::port::time_picture_from_strftime(GetParam().format), GetParam().picture);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Formats, TimePictureFromStrftimeTest,
-    testing::Values(StrftimeCase{"%H:%M:%S", L"HH:mm:ss"}, StrftimeCase{"%T", L"HH:mm:ss"},
-                    StrftimeCase{"%r", L"hh:mm:ss tt"}, StrftimeCase{"%I:%M:%S %p", L"hh:mm:ss tt"},
-                    StrftimeCase{"%l:%M %P", L"h:mm tt"}, StrftimeCase{"%k.%M", L"H.mm"},
-                    StrftimeCase{"%-I:%M %p", L"h:mm tt"}, StrftimeCase{"%-H:%M", L"H:mm"},
-                    StrftimeCase{"%_H:%02M", L"HH:mm"}, StrftimeCase{"%OH:%EM", L"HH:mm"},
-                    StrftimeCase{"%Z %I:%M:%S %p", L"hh:mm:ss tt"},
-                    StrftimeCase{"%H h %M", L"HH' h 'mm"}, StrftimeCase{"%H%%", L"HH%"},
-                    StrftimeCase{"it's %H", L"'it''s 'HH"},
-                    StrftimeCase{"%H時%M分%S秒", L"HH時mm分ss秒"}));
 
 }  // namespace

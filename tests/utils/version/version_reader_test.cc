@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "support/binary_builders.h"
+#include "support/temp_folder.h"
 #include "utils/version/elf_version.h"
 #include "utils/version/file_version.h"
 #include "utils/version/pe_version.h"
-#include "support/binary_builders.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -41,6 +43,16 @@ TEST_P(PeVersionTest, EveryTruncationGivesNothing) {
 const testing_bin::Translation kEnglish{0x0409, 0x04B0};
 const testing_bin::Translation kGerman{0x0407, 0x04E4};
 
+// A file whose resource directories list named entries, each leading to a decoy version
+// resource, before the id entries of its version resource.
+testing_bin::PeLayout with_named_entries(std::vector<std::u16string> types,
+                                         std::vector<std::u16string> resources) {
+  testing_bin::PeLayout layout{{kEnglish}, {{u"040904b0", u"1.0"}}};
+  layout.named_types = std::move(types);
+  layout.named_resources = std::move(resources);
+  return layout;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, PeVersionTest,
     ::testing::Values(
@@ -66,8 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
         PeCase{"no_translation_table", {{kEnglish}, {{u"040904b0", u"1.0"}}, false}, ""},
         PeCase{"empty_translation_table", {{}, {{u"040904b0", u"1.0"}}}, ""},
         PeCase{"no_resource", {{kEnglish}, {{u"040904b0", u"1.0"}}, true, false}, ""},
-        PeCase{
-            "no_version_resource", {{kEnglish}, {{u"040904b0", u"1.0"}}, true, true, false}, ""}));
+        PeCase{"no_version_resource", {{kEnglish}, {{u"040904b0", u"1.0"}}, true, true, false}, ""},
+        // Named entries come before id entries in a resource directory; they are not the
+        // version resource, whatever they lead to.
+        PeCase{"named_types_first", with_named_entries({u"MUI", u"TYPELIB"}, {}), "1.0"},
+        PeCase{"named_resources_first", with_named_entries({}, {u"VERSION"}), "1.0"},
+        PeCase{"named_entries_at_both_levels",
+               with_named_entries({u"MUI"}, {u"A", u"VS_VERSION_INFO"}), "1.0"}));
 
 // Hand-broken resources: each gives an empty or partial text, never a read out of bounds.
 TEST(PeVersionHostileTest, MalformedBlocksAreRefused) {

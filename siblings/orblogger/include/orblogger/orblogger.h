@@ -5,13 +5,19 @@
 // set (ORBLogger_setSink), otherwise to the default sinks: standard error for warnings and
 // errors, and, when the environment variable ORB_LOG_FILE names a file, a rotating file that
 // takes every line. ORB_LOG_LEVEL (error, warning, info, debug) sets the threshold of the
-// default sinks instead. Every call is thread-safe; each line reaches a sink whole.
+// default sinks instead. Every call is thread-safe; each line reaches a sink whole, and no
+// call lets an exception out.
+//
+// On Windows a line in the log file ends in CR LF, and ORB_LOG_FILE is read as UTF-16, so
+// that a path with any characters opens.
 //
 //   ORBLogger* log = ORBLogger_getLogger("orb.lumkit");
 //   ORBLogger_setLogLevel(log, ORBLogLevel_Debug);
 //   if (ORBLog_isDebugEnabled(log)) ORBLog(log, ORBLogLevel_Debug, __FILE__, __LINE__, "f", "hi");
 #ifndef ORBLOGGER_ORBLOGGER_H_
 #define ORBLOGGER_ORBLOGGER_H_
+
+#include <orblogger/orblogger_export.h>
 
 struct ORBLogger;
 
@@ -23,25 +29,27 @@ enum ORBLogLevel {
 };
 
 // The logger of that name, made on first use; never null for a non-null name.
-ORBLogger* ORBLogger_getLogger(const char* name);
+ORBLOGGER_API ORBLogger* ORBLogger_getLogger(const char* name);
 
 // Sets the logger's level (2 to 5; other values are clamped). Returns 0, or -1 for a null logger.
-int ORBLogger_setLogLevel(ORBLogger* logger, int level);
+ORBLOGGER_API int ORBLogger_setLogLevel(ORBLogger* logger, int level);
 
 // Non-zero when the logger's level is debug and some sink takes debug lines.
-int ORBLog_isDebugEnabled(ORBLogger* logger);
+ORBLOGGER_API int ORBLog_isDebugEnabled(ORBLogger* logger);
 
 // Writes one line. `file` and `function` may be null; the message is UTF-8 (narrow) or the
 // platform's wide text. A null logger or message writes nothing.
-void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
-            const char* message);
-void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
-            const wchar_t* message);
+ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line,
+                          const char* function, const char* message);
+ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line,
+                          const char* function, const wchar_t* message);
 
 // Host side: every line that passes its logger's level goes to `sink` instead of the default
 // sinks, one call at a time, with the message as UTF-8. A null sink restores the default sinks.
-typedef void (*ORBLogSinkFn)(void* context, int orbLevel, const char* file, int line,
-                             const char* function, const char* messageUtf8);
-void ORBLogger_setSink(ORBLogSinkFn sink, void* context);
+// The sink must not throw: on Windows an exception cannot cross a DLL boundary and ends the
+// process; elsewhere orblogger drops it, and the line is lost.
+using ORBLogSinkFn = void (*)(void* context, int orbLevel, const char* file, int line,
+                              const char* function, const char* messageUtf8);
+ORBLOGGER_API void ORBLogger_setSink(ORBLogSinkFn sink, void* context);
 
 #endif  // ORBLOGGER_ORBLOGGER_H_

@@ -1,0 +1,47 @@
+#!/bin/sh
+# Makes the test PKI in folder $1 with the openssl command (test_pki.h says what it holds).
+# The folder is made whole or not at all: the files are written aside and moved into place.
+set -e
+out="$1"
+rm -rf "$out.tmp"
+mkdir -p "$out.tmp"
+cd "$out.tmp"
+
+days=3650
+printf '%s\n' 'basicConstraints=critical,CA:TRUE,pathlen:0' 'keyUsage=critical,keyCertSign,cRLSign' \
+  'subjectKeyIdentifier=hash' 'authorityKeyIdentifier=keyid,issuer' > intermediate.ext
+printf '%s\n' 'basicConstraints=critical,CA:FALSE' \
+  'keyUsage=critical,digitalSignature,keyEncipherment' 'subjectKeyIdentifier=hash' \
+  'authorityKeyIdentifier=keyid,issuer' > leaf.ext
+{ cat leaf.ext; echo 'subjectAltName=DNS:alice.example.com'; } > alice.ext
+
+# root NAME CN: a self-signed CA.
+root() {
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.crt" -days $days \
+    -subj "/CN=$2" -addext basicConstraints=critical,CA:TRUE \
+    -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
+}
+
+# issue NAME SUBJECT ISSUER SERIAL EXTFILE [DAYS]: a new key, its request and a certificate.
+issue() {
+  openssl req -newkey rsa:2048 -nodes -keyout "$1.key" -out "$1.csr" -subj "$2" 2>/dev/null
+  openssl x509 -req -in "$1.csr" -CA "$3.crt" -CAkey "$3.key" -set_serial "$4" \
+    -days "${6:-$days}" -extfile "$5" -out "$1.crt" 2>/dev/null
+}
+
+root ca 'Test CA'
+root other_ca 'Other CA'
+issue intermediate '/CN=Test Intermediate CA' ca 100 intermediate.ext
+issue alice '/CN=alice/emailAddress=alice@example.com' ca 1001 alice.ext
+openssl x509 -req -in alice.csr -CA ca.crt -CAkey ca.key -set_serial 1002 -days -1 \
+  -extfile leaf.ext -out alice_expired.crt 2>/dev/null
+issue bob '/CN=bob' ca 1003 leaf.ext
+issue carol '/CN=carol' ca 1004 leaf.ext
+issue dave '/CN=dave' intermediate 2001 leaf.ext
+# Names alice, but issued by a CA that nobody trusts.
+issue mallory '/CN=alice' other_ca 7 leaf.ext
+
+rm -f ./*.ext ./*.srl
+cd ..
+rm -rf "$out"
+mv "$out.tmp" "$out"

@@ -1,0 +1,47 @@
+// The test PKI: keys, requests and certificates made once per build by the openssl command
+// (make_test_pki.sh), read by the tests that need real keys.
+//
+//   "Test CA" (ca)                     self-signed root
+//     "Test Intermediate CA"           issued by Test CA, CA with path length 0
+//       dave                           CN=dave
+//     alice                            CN=alice, emailAddress=alice@example.com,
+//                                      subjectAltName DNS:alice.example.com
+//     alice_expired                    alice's key, expired yesterday
+//     bob, carol                       CN=bob, CN=carol
+//   "Other CA" (other_ca)              self-signed, trusted by no test engine
+//     mallory                          CN=alice
+//
+// Leaf certificates are version 3, not CAs, for signatures and key encipherment. alice_csr is
+// the request of alice's key. Every key is RSA-2048 PEM (PKCS#8, not encrypted).
+//
+//   const testing_pki::Pki& p = testing_pki::pki();
+//   InitCrypto(1, "alice", p.alice_key, p.alice_crt, p.ca_crt);
+//   testing_pki::pki_file("ca.crt");   // the file itself, for the openssl command
+#ifndef MEVHELP_TESTS_SUPPORT_TEST_PKI_H_
+#define MEVHELP_TESTS_SUPPORT_TEST_PKI_H_
+
+#include <filesystem>
+#include <string>
+
+namespace testing_pki {
+
+struct Pki {
+  std::string ca_key, ca_crt;
+  std::string intermediate_key, intermediate_crt;
+  std::string other_ca_key, other_ca_crt;
+  std::string alice_key, alice_crt, alice_csr, alice_expired_crt;
+  std::string bob_key, bob_crt;
+  std::string carol_key, carol_crt;
+  std::string dave_key, dave_crt;
+  std::string mallory_key, mallory_crt;
+};
+
+// Read on first call; a file that is missing fails the test that asked.
+const Pki& pki();
+
+// A file of the PKI folder, e.g. "ca.crt". The folder is shared by every test: read only.
+std::filesystem::path pki_file(const std::string& name);
+
+}  // namespace testing_pki
+
+#endif  // MEVHELP_TESTS_SUPPORT_TEST_PKI_H_
