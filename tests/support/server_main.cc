@@ -47,11 +47,14 @@ int serve(const fs::path& dir) {
     std::cerr << "the openssl command could not make the test certificates\n";
     return 1;
   }
-  // Many clients at once: every suite of a parallel test run shares these servers.
+  // Many clients at once: every suite of a parallel test run shares these servers. A client
+  // under load (Wine's first certificate check reads every CA of the system) may take more
+  // than a second between the TLS handshake and its request.
+  constexpr int kIdleSeconds = 5;
   TestServer plain(256);
-  TestServer tls(pki.server_cert(), pki.server_key(), 32);
-  TestServer tls_wrong_host(pki.wrong_host_cert(), pki.wrong_host_key(), 8);
-  TestServer tls_leaf_issued(pki.leaf_issued_chain(), pki.leaf_issued_key(), 8);
+  TestServer tls(pki.server_cert(), pki.server_key(), 32, kIdleSeconds);
+  TestServer tls_wrong_host(pki.wrong_host_cert(), pki.wrong_host_key(), 8, kIdleSeconds);
+  TestServer tls_leaf_issued(pki.leaf_issued_chain(), pki.leaf_issued_key(), 8, kIdleSeconds);
   RawServer reset(RawServer::kReset), stall(RawServer::kStall),
       reset_mid_body(RawServer::kResetMidBody), cut_short(RawServer::kCutShort),
       endless(RawServer::kEndless);

@@ -24,21 +24,23 @@ namespace testing_http {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-TestServer::TestServer(int threads) : server_(std::make_unique<httplib::Server>()) {
-  start(threads);
+TestServer::TestServer(int threads, int idle_seconds)
+    : server_(std::make_unique<httplib::Server>()) {
+  start(threads, idle_seconds);
 }
 
-TestServer::TestServer(const std::string& cert_file, const std::string& key_file, int threads)
+TestServer::TestServer(const std::string& cert_file, const std::string& key_file, int threads,
+                       int idle_seconds)
     : server_(std::make_unique<httplib::SSLServer>(cert_file.c_str(), key_file.c_str())),
       tls_(true) {
-  start(threads);
+  start(threads, idle_seconds);
 }
 
-void TestServer::start(int threads) {
+void TestServer::start(int threads, int idle_seconds) {
   httplib::Server& s = *server_;
   s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   s.set_keep_alive_max_count(1000000);
-  s.set_keep_alive_timeout(1);  // an idle connection holds up stop() no longer than this
+  s.set_keep_alive_timeout(idle_seconds);
   s.set_tcp_nodelay(true);
   auto echo = [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" +

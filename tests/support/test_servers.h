@@ -28,9 +28,12 @@ class TestServer {
  public:
   static constexpr std::size_t kBigSize = 5u << 20;
 
-  // Plain HTTP; or TLS with the given certificate and key files. `threads` serve connections.
-  explicit TestServer(int threads = 16);
-  TestServer(const std::string& cert_file, const std::string& key_file, int threads = 16);
+  // Plain HTTP; or TLS with the given certificate and key files. `threads` serve connections;
+  // a connection that brings no request for `idle_seconds` is closed (also before its first
+  // request), and stop() waits as long for idle connections.
+  explicit TestServer(int threads = 16, int idle_seconds = 1);
+  TestServer(const std::string& cert_file, const std::string& key_file, int threads = 16,
+             int idle_seconds = 1);
   ~TestServer();
 
   int port() const { return port_; }
@@ -38,7 +41,7 @@ class TestServer {
   void release_gate();
 
  private:
-  void start(int threads);
+  void start(int threads, int idle_seconds);
   std::unique_ptr<httplib::Server> server_;
   bool tls_ = false;
   int port_ = 0;
