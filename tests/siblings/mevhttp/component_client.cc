@@ -59,7 +59,7 @@ class ComponentClient::Sink final : public mevIHttpClientEvent {
 
   Answer wait(mevHANDLE handle, std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, limit, [&] { return answers_.count(handle) != 0; });
+    changed_.wait_for(lock, limit, [&] { return answers_.contains(handle); });
     auto it = answers_.find(handle);
     return it == answers_.end() ? Answer{} : it->second;
   }

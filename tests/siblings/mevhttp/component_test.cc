@@ -98,7 +98,7 @@ TEST_F(Component, EachFailureEndsInOneAnswerWithItsErrorAndNoBody) {
     }
     const Answer a = http_.wait(h);
     EXPECT_EQ(a.events, 1);
-    EXPECT_EQ(c.errors.count(a.error), 1u) << a.error;
+    EXPECT_TRUE(c.errors.contains(a.error)) << a.error;
     EXPECT_FALSE(a.has_body);
     if (c.with_timeout) {
       EXPECT_GE(std::chrono::steady_clock::now() - started, 1000ms);

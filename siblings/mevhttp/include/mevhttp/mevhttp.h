@@ -50,8 +50,8 @@
 #define MEVHTTP_CALL
 #endif
 
-typedef std::int32_t mevHRESULT;
-typedef std::uintptr_t mevHANDLE;  // names one request; 0 is never a request
+using mevHRESULT = std::int32_t;
+using mevHANDLE = std::uintptr_t;  // names one request; 0 is never a request
 
 inline constexpr mevHRESULT mevS_OK = 0;
 inline constexpr mevHRESULT mevS_FALSE = 1;

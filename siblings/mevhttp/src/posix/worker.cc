@@ -104,7 +104,7 @@ bool Worker::connect_timeout(mevHANDLE handle, std::uint32_t* value) {
 
 bool Worker::running(mevHANDLE handle) {
   std::lock_guard lock(mutex_);
-  return requests_.count(handle) != 0;
+  return requests_.contains(handle);
 }
 
 bool Worker::close(mevHANDLE handle) {
