@@ -8,28 +8,14 @@
 #include <openssl/evp.h>
 
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "ciphers/ciphers_inputs.h"
 #include "ratio.h"
 
+namespace ciphers_bench {
 namespace {
-
-constexpr int kCryptoId = 1;
-constexpr std::size_t kSize = 1 << 20;
-
-const std::string& data() {
-  static const std::string bytes = [] {
-    std::mt19937 rng(7);
-    std::string s(kSize, '\0');
-    for (char& c : s) c = static_cast<char>(rng());
-    return s;
-  }();
-  return bytes;
-}
-const std::string kKey(32, 'k');
-const std::string kIv(16, 'i');
 
 void BM_AesEncrypt_Ours(benchmark::State& state) {
   const std::string iv_text = EncodeBase64(kIv.data(), 16).str();
@@ -91,10 +77,11 @@ BENCHMARK(BM_Sha256_Ours);
 BENCHMARK(BM_Sha256_Raw);
 
 }  // namespace
+}  // namespace ciphers_bench
 
 int main(int argc, char** argv) {
   // AesCryptoData needs an engine; it holds no keys for this.
-  if (InitCrypto(kCryptoId, "bench", "", "", "") != 0) return EXIT_FAILURE;
+  if (InitCrypto(ciphers_bench::kCryptoId, "bench", "", "", "") != 0) return EXIT_FAILURE;
   return bench::run_with_ratios(
       argc, argv,
       {{"BM_AesEncrypt_Ours", "BM_AesEncrypt_Raw"}, {"BM_Sha256_Ours", "BM_Sha256_Raw"}});

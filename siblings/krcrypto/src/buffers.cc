@@ -2,7 +2,6 @@
 
 #include <krcrypto/free_observer.h>
 #include <krcrypto/krcrypto.h>
-#include <openssl/crypto.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -24,24 +23,6 @@ std::atomic<void*> free_observer_context{nullptr};
 
 }  // namespace
 
-SecureBytes& SecureBytes::operator=(SecureBytes&& other) noexcept {
-  if (this != &other) {
-    if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
-    bytes_ = std::move(other.bytes_);
-  }
-  return *this;
-}
-
-SecureBytes::~SecureBytes() {
-  if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
-}
-
-void SecureBytes::shrink(std::size_t n) {
-  if (n >= bytes_.size()) return;
-  OPENSSL_cleanse(bytes_.data() + n, bytes_.size() - n);
-  bytes_.resize(n);
-}
-
 unsigned char* allocate_out(std::size_t n) {
   if (n > std::numeric_limits<std::size_t>::max() - sizeof(Header) - 1) return nullptr;
   const std::size_t total = sizeof(Header) + n + 1;
@@ -58,7 +39,7 @@ void release_out(void* p) {
   if (p == nullptr) return;
   unsigned char* raw = static_cast<unsigned char*>(p) - sizeof(Header);
   const std::size_t size = reinterpret_cast<Header*>(raw)->size;
-  OPENSSL_cleanse(raw, size);
+  secure_wipe(raw, size);
   if (const KrFreeObserver observer = free_observer.load(std::memory_order_acquire)) {
     observer(raw, size, free_observer_context.load(std::memory_order_relaxed));
   }
@@ -86,6 +67,21 @@ int hand_out(const SecureBytes& bytes, unsigned char** out, int* out_length) {
 int hand_out_text(std::string_view text, char** out, int* out_length) {
   return hand_out(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
                   reinterpret_cast<unsigned char**>(out), out_length);
+}
+
+int hand_out_pair(std::string_view first, const SecureBytes& second, char** first_out,
+                  char** second_out) {
+  char* a = nullptr;
+  char* b = nullptr;
+  if (first_out != nullptr && hand_out_text(first, &a, nullptr) != kKrOk) return kKrInternal;
+  if (second_out != nullptr &&
+      hand_out(second, reinterpret_cast<unsigned char**>(&b), nullptr) != kKrOk) {
+    release_out(a);
+    return kKrInternal;
+  }
+  if (first_out != nullptr) *first_out = a;
+  if (second_out != nullptr) *second_out = b;
+  return kKrOk;
 }
 
 }  // namespace krcrypto

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "ossl.h"
+#include "secure_bytes.h"
 
 namespace krcrypto {
 
@@ -19,6 +19,10 @@ unsigned char* allocate_out(std::size_t n);
 int hand_out(const unsigned char* p, std::size_t n, unsigned char** out, int* out_length);
 int hand_out(const SecureBytes& bytes, unsigned char** out, int* out_length);
 int hand_out_text(std::string_view text, char** out, int* out_length);
+
+// Hands out two texts together (each whose address is given): both, or on failure neither.
+int hand_out_pair(std::string_view first, const SecureBytes& second, char** first_out,
+                  char** second_out);
 
 // Starts an output pair at null / 0 (when the addresses are given).
 template <class Byte>

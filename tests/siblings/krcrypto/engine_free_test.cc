@@ -82,7 +82,7 @@ const OutputCase kOutputs[] = {
     {"UnwrappedSessionKey",
      [] {
        krtest::EnginePtr alice = krtest::make_engine("alice", pki().alice_key, "", "");
-       const std::string wrapped = testing_pki::oaep_encrypt(pki().alice_crt, "session key");
+       const std::string& wrapped = pki().wrapped_for_alice;  // made by OpenSSL
        char* text = nullptr;
        Output out;
        EXPECT_EQ(alice->RsaDecryptSessionKey(reinterpret_cast<const unsigned char*>(wrapped.data()),

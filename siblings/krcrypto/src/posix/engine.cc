@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "buffers.h"
+#include "engine_common.h"
 #include "pem.h"
 #include "rsa.h"
 #include "symmetric.h"
@@ -20,24 +21,6 @@ namespace krcrypto {
 namespace {
 
 std::string_view view(const char* text) { return text == nullptr ? std::string_view() : text; }
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-// Decodes Base64 input given with its length (up to a NUL inside it).
-std::optional<SecureBytes> decode_input(const char* text, int length) {
-  if (text == nullptr || length <= 0) return std::nullopt;
-  const void* nul = std::memchr(text, 0, static_cast<std::size_t>(length));
-  const std::size_t n =
-      nul != nullptr ? static_cast<const char*>(nul) - text : static_cast<std::size_t>(length);
-  return base64_decode(std::string_view(text, n));
-}
 
 bool has_pem_label(std::string_view text, std::string_view label) {
   return text.find(std::string("-----BEGIN ") + std::string(label) + "-----") !=
@@ -91,25 +74,7 @@ int Engine::Init(const char* const* names, int count, const char* key, const cha
   return kKrOk;
 }
 
-int Engine::SelfTest() {
-  unsigned char key[32];
-  static const unsigned char kBlock[] = "krcrypto self-test block";
-  if (RAND_bytes(key, sizeof key) != 1) return kKrInternal;
-  unsigned char* sealed = nullptr;
-  int sealed_length = 0;
-  unsigned char* opened = nullptr;
-  int opened_length = 0;
-  int rc = gcm_seal(key, sizeof key, kBlock, sizeof kBlock, &sealed, &sealed_length);
-  if (rc == kKrOk) rc = gcm_open(key, sizeof key, sealed, sealed_length, &opened, &opened_length);
-  if (rc == kKrOk && (opened_length != static_cast<int>(sizeof kBlock) ||
-                      std::memcmp(opened, kBlock, sizeof kBlock) != 0)) {
-    rc = kKrInternal;
-  }
-  release_out(sealed);
-  release_out(opened);
-  OPENSSL_cleanse(key, sizeof key);
-  return rc == kKrOk ? kKrOk : kKrInternal;
-}
+int Engine::SelfTest() { return gcm_self_test(); }
 
 int Engine::Uninit() {
   std::lock_guard guard(lock_);
@@ -252,12 +217,7 @@ int Engine::GetVersion(char** version, int* length) {
 int Engine::CryptoData(const unsigned char* in, int length, const unsigned char* key,
                        int key_length, int direction, unsigned char** out, int* out_length,
                        int reserved) {
-  if (reserved != 0) {
-    clear_out(out, out_length);
-    return kKrBadArgument;
-  }
-  return direction != 0 ? gcm_seal(key, key_length, in, length, out, out_length)
-                        : gcm_open(key, key_length, in, length, out, out_length);
+  return gcm_crypto_data(in, length, key, key_length, direction, out, out_length, reserved);
 }
 
 int Engine::GetPubKey(char* pem, int* pem_length, char* detail, int* detail_length) {
@@ -273,22 +233,8 @@ int Engine::GetPubKey(char* pem, int* pem_length, char* detail, int* detail_leng
   if (public_key == nullptr) return kKrNoPrivateKey;
   const std::string text = write_public_key(public_key);
   const std::vector<unsigned char> der = public_key_der(public_key);
-  unsigned char digest[kSha256Size];
-  if (text.empty() || der.empty() ||
-      sha256(der.data(), static_cast<int>(der.size()), digest) != kKrOk) {
-    return kKrInternal;
-  }
-  const std::string fingerprint = hex(digest, sizeof digest);
-  if (pem_capacity < 0 || detail_capacity < 0 ||
-      text.size() > static_cast<std::size_t>(pem_capacity) ||
-      fingerprint.size() > static_cast<std::size_t>(detail_capacity)) {
-    return kKrOutputTooLarge;
-  }
-  std::memcpy(pem, text.data(), text.size());
-  std::memcpy(detail, fingerprint.data(), fingerprint.size());
-  *pem_length = static_cast<int>(text.size());
-  *detail_length = static_cast<int>(fingerprint.size());
-  return kKrOk;
+  return put_public_key(text, der.data(), der.size(), pem_capacity, detail_capacity, pem,
+                        pem_length, detail, detail_length);
 }
 
 int Engine::RsaEncryptSessionKey(const char* key_base64, int length, const char* certificate,
@@ -318,17 +264,14 @@ int Engine::RsaDecryptSessionKey(const unsigned char* data, int length, char** o
       rc != kKrOk) {
     return rc;
   }
-  std::string text = base64_encode(plain.data(), plain.size());
-  const int rc = hand_out_text(text, out, out_length);
-  OPENSSL_cleanse(text.data(), text.size());
-  return rc;
+  return hand_out_base64(plain, out, out_length);
 }
 
 int Engine::RsaSign(const char* digest_base64, int length, unsigned char** out, int* out_length) {
   clear_out(out, out_length);
   if (out == nullptr) return kKrBadArgument;
-  std::optional<SecureBytes> digest = decode_input(digest_base64, length);
-  if (!digest || digest->size() != kSha256Size) return kKrBadArgument;
+  std::optional<SecureBytes> digest = decode_digest(digest_base64, length);
+  if (!digest) return kKrBadArgument;
   std::lock_guard guard(lock_);
   if (!key_) return kKrNoPrivateKey;
   SecureBytes signature;
@@ -339,24 +282,7 @@ int Engine::RsaSign(const char* digest_base64, int length, unsigned char** out, 
 int Engine::AesCryptoData(const unsigned char* data, int length, const unsigned char* key,
                           int key_length, const unsigned char* iv, int direction,
                           unsigned char** out, int* out_length) {
-  clear_out(out, out_length);
-  if (out == nullptr || length < 0 ||
-      length > std::numeric_limits<int>::max() - static_cast<int>(kAesBlockSize)) {
-    return kKrBadArgument;
-  }
-  const std::size_t capacity = static_cast<std::size_t>(length) + kAesBlockSize;
-  unsigned char* buffer = allocate_out(capacity);
-  if (buffer == nullptr) return kKrInternal;
-  std::size_t written = 0;
-  const int rc = cbc_crypt(key, key_length, iv, data, length, direction != 0, buffer, &written);
-  if (rc != kKrOk) {
-    release_out(buffer);
-    return rc;
-  }
-  buffer[written] = 0;
-  *out = buffer;
-  if (out_length != nullptr) *out_length = static_cast<int>(written);
-  return kKrOk;
+  return cbc_hand_out(data, length, key, key_length, iv, direction, out, out_length);
 }
 
 int Engine::RsaVerify(const unsigned char* signature, int length, const char* certificate,
@@ -372,9 +298,7 @@ int Engine::RsaVerify(const unsigned char* signature, int length, const char* ce
       rc != kKrOk) {
     return rc;
   }
-  const std::string text = base64_encode(recovered.data(), recovered.size());
-  if (!is_empty(digest) && text != digest) return kKrBadSignature;
-  return hand_out_text(text, out, out_length);
+  return hand_out_digest(recovered, digest, out, out_length);
 }
 
 void Engine::BeginUse() { lock_.lock(); }

@@ -1,4 +1,4 @@
-// Owning handles for OpenSSL objects, and the engine's byte-buffer type.
+// Owning handles for OpenSSL objects.
 #ifndef KRCRYPTO_SRC_OSSL_H_
 #define KRCRYPTO_SRC_OSSL_H_
 
@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "secure_bytes.h"
 
 namespace krcrypto {
 
@@ -28,29 +30,6 @@ using X509StoreCtxPtr =
     std::unique_ptr<X509_STORE_CTX, Deleter<X509_STORE_CTX, X509_STORE_CTX_free>>;
 inline void bio_free(BIO* b) { BIO_free_all(b); }
 using BioPtr = std::unique_ptr<BIO, Deleter<BIO, bio_free>>;
-
-// Bytes that are wiped when they die (keys, plain text).
-class SecureBytes {
- public:
-  SecureBytes() = default;
-  explicit SecureBytes(std::size_t n) : bytes_(n) {}
-  SecureBytes(const unsigned char* p, std::size_t n) : bytes_(p, p + n) {}
-  SecureBytes(SecureBytes&&) noexcept = default;
-  SecureBytes& operator=(SecureBytes&& other) noexcept;
-  SecureBytes(const SecureBytes&) = delete;
-  SecureBytes& operator=(const SecureBytes&) = delete;
-  ~SecureBytes();
-
-  unsigned char* data() { return bytes_.data(); }
-  const unsigned char* data() const { return bytes_.data(); }
-  std::size_t size() const { return bytes_.size(); }
-  bool empty() const { return bytes_.empty(); }
-  // Shrinks to `n` bytes, wiping what is cut off.
-  void shrink(std::size_t n);
-
- private:
-  std::vector<unsigned char> bytes_;
-};
 
 }  // namespace krcrypto
 

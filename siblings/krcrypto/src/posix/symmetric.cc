@@ -133,15 +133,9 @@ int cbc_crypt(const unsigned char* key, int key_length, const unsigned char* iv,
               std::size_t* written) {
   *written = 0;
   const EVP_CIPHER* cipher = cbc_cipher(key_length);
-  if (cipher == nullptr || key == nullptr || iv == nullptr || !valid_input(in, length) ||
-      dst == nullptr) {
-    return kKrBadArgument;
-  }
-  if (!encrypt && (length == 0 || length % static_cast<int>(kAesBlockSize) != 0)) {
-    return kKrBadArgument;
-  }
-  if (length > std::numeric_limits<int>::max() - static_cast<int>(kAesBlockSize)) {
-    return kKrOutputTooLarge;
+  if (int rc = check_cbc_arguments(cipher != nullptr, key, iv, in, length, encrypt, dst);
+      rc != kKrOk) {
+    return rc;
   }
   CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
   if (!ctx) return fail(kKrInternal);

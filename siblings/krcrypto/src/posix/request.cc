@@ -47,18 +47,5 @@ int CreateReqPrivatePair(const char* name, const char* email, char** request, ch
   const std::string req_pem = krcrypto::write_request(req.get());
   const krcrypto::SecureBytes key_pem = krcrypto::write_private_key(key.get());
   if (req_pem.empty() || key_pem.empty()) return kKrInternal;
-
-  char* req_out = nullptr;
-  char* key_out = nullptr;
-  if (request != nullptr && krcrypto::hand_out_text(req_pem, &req_out, nullptr) != kKrOk) {
-    return kKrInternal;
-  }
-  if (private_key != nullptr &&
-      krcrypto::hand_out(key_pem, reinterpret_cast<unsigned char**>(&key_out), nullptr) != kKrOk) {
-    krcrypto::release_out(req_out);
-    return kKrInternal;
-  }
-  if (request != nullptr) *request = req_out;
-  if (private_key != nullptr) *private_key = key_out;
-  return kKrOk;
+  return krcrypto::hand_out_pair(req_pem, key_pem, request, private_key);
 }

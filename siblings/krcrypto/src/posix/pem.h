@@ -1,4 +1,4 @@
-// Reading and writing PEM keys, certificates and requests, and standard Base64.
+// Reading and writing PEM keys, certificates and requests.
 //
 // Readers take a text whole or not at all: every block that a "-----BEGIN " line opens must be
 // complete and Base64, and every block of the kind asked for must parse, so a damaged or
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base64.h"
 #include "ossl.h"
 
 namespace krcrypto {
@@ -33,15 +34,6 @@ std::string write_request(X509_REQ* req);
 
 // The public key's DER form (SubjectPublicKeyInfo); empty on failure.
 std::vector<unsigned char> public_key_der(EVP_PKEY* key);
-
-// Standard Base64 with padding, no line breaks.
-std::string base64_encode(const unsigned char* p, std::size_t n);
-// Decodes standard Base64; white space (line breaks) is skipped. nullopt when the text is
-// not Base64.
-std::optional<SecureBytes> base64_decode(std::string_view text);
-
-// Lower-case hex.
-std::string hex(const unsigned char* p, std::size_t n);
 
 // Whether the text (possibly null) is empty.
 inline bool is_empty(const char* text) { return text == nullptr || *text == '\0'; }
