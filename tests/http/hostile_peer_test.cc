@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "http/integration_fixture.h"
-#include "support/hostile_server.h"
+#include "support/test_servers.h"
 
 namespace testing_http {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(HostilePeer, CancelStopsTheTransferAtOnceAndRunsNoCallback) {
   // (a slow build, ThreadSanitizer's, takes up to a few tens of milliseconds to close them).
   // A transfer that ran on would pass it within a second, and reach the body limit of 256 MiB.
   constexpr std::uint64_t kAfterCancelLimit = kRequests * (std::uint64_t{4} << 20);
-  HostileServer endless(HostileServer::kEndlessBody);
+  RawServer endless(RawServer::kEndless);
   std::array<Outcome, kRequests> outcomes;
   std::array<session_context*, kRequests> sessions{};
   for (int i = 0; i < kRequests; ++i) {
@@ -60,8 +60,8 @@ TEST_F(HostilePeer, KeepAliveEndsAVanishedPeerAndWaitsForASilentOne) {
   // A peer is taken for gone 1 + 3 x 1 s after its last sign of life.
   mevhttp::set_keepalive(1s, 1s);
   constexpr auto kDeadAfter = 4s;
-  HostileServer vanished(HostileServer::kStopReading);
-  HostileServer silent(HostileServer::kSilent);
+  RawServer vanished(RawServer::kStopReading);
+  RawServer silent(RawServer::kStall);
   Outcome upload, poll;
   const auto start = std::chrono::steady_clock::now();
   // The upload outgrows every buffer between the two, so its data waits unacknowledged.

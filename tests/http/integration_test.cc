@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "http/integration_fixture.h"
-#include "support/hostile_server.h"
 #include "support/test_servers.h"
 
 namespace testing_http {
@@ -103,7 +102,7 @@ TEST_F(Integration, BodyOverTheLimitEndsWithAnErrorAndNoBody) {
 
 struct FailureCase {
   const char* name;
-  HostileServer::Mode mode;  // unused for refused
+  RawServer::Mode mode;  // unused for refused
   bool refused;
   std::vector<unsigned long> errors;  // any of these
   friend std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
@@ -115,12 +114,12 @@ TEST_P(Failure, CallbackRunsOnceWithTheErrorAndNoBody) {
   const FailureCase c = GetParam();
   // The stall guard is the 120-unit connection time-out; a unit of 5 ms makes it 0.6 s.
   mevhttp::set_timeout_unit(std::chrono::milliseconds(5));
-  std::unique_ptr<HostileServer> hostile;
+  std::unique_ptr<RawServer> hostile;
   std::string url;
   if (c.refused) {
     url = "http://127.0.0.1:" + std::to_string(refused_port()) + "/x";
   } else {
-    hostile = std::make_unique<HostileServer>(c.mode);
+    hostile = std::make_unique<RawServer>(c.mode);
     url = hostile->url();
   }
   Outcome o;
@@ -137,12 +136,12 @@ TEST_P(Failure, CallbackRunsOnceWithTheErrorAndNoBody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failure,
-    ::testing::Values(FailureCase{"refused", HostileServer::kResetAtOnce, true, {7}},
-                      FailureCase{"reset", HostileServer::kResetAtOnce, false, {52, 56}},
-                      FailureCase{"silent", HostileServer::kSilent, false, {28}},
+    ::testing::Values(FailureCase{"refused", RawServer::kReset, true, {7}},
+                      FailureCase{"reset", RawServer::kReset, false, {52, 56}},
+                      FailureCase{"silent", RawServer::kStall, false, {28}},
                       FailureCase{
-                          "stall_after_headers", HostileServer::kStallAfterHeaders, false, {28}},
-                      FailureCase{"reset_mid_body", HostileServer::kResetMidBody, false, {18, 56}}),
+                          "stall_after_headers", RawServer::kStallAfterHeaders, false, {28}},
+                      FailureCase{"reset_mid_body", RawServer::kResetMidBody, false, {18, 56}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Integration, InvokeFromAnotherThreadIsHandedToTheMainLoop) {

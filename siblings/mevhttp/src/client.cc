@@ -1,12 +1,13 @@
 #include "client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
 #include <string_view>
-#include <thread>
+#include <vector>
+
+#include "environment.h"
 
 namespace mevhttp::detail {
 namespace {
@@ -20,6 +21,19 @@ bool is_token(std::string_view s) {
     if (!ok) return false;
   }
   return true;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
 }
 
 // The ids, parsed once.
@@ -36,30 +50,11 @@ const Ids& ids() {
   return parsed;
 }
 
-// Two workers where there are processors to run them side by side.
-int worker_count() { return std::thread::hardware_concurrency() >= 4 ? 2 : 1; }
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
-Client& Client::instance() {
-  static Client client;
-  return client;
-}
+Client::Client() : worker_(events_) {}
 
-Client::Client() : deliverer_((curl_global_init(CURL_GLOBAL_DEFAULT), events_)) {
-  const int count = worker_count();
-  for (int i = 0; i < count; ++i) workers_.push_back(std::make_unique<Worker>(deliverer_, count));
-}
-
-Client::~Client() {
-  deliverer_.stop();
-  workers_.clear();
-}
+Client::~Client() = default;
 
 mevHRESULT Client::QueryInterface(const mevGUID& iid, void** out) {
   if (out == nullptr) return mevE_POINTER;
@@ -69,8 +64,8 @@ mevHRESULT Client::QueryInterface(const mevGUID& iid, void** out) {
     return mevS_OK;
   }
   if (iid == ids().body) {
-    *out = static_cast<mevIHttpBody*>(new Body);
-    return mevS_OK;
+    *out = static_cast<mevIHttpBody*>(new (std::nothrow) Body);
+    return *out != nullptr ? mevS_OK : mevE_OUTOFMEMORY;
   }
   if (iid == ids().container) {
     events_.container().AddRef();
@@ -87,57 +82,61 @@ mevHRESULT Client::SendRequest(const char* url, const char* method, const char* 
   *handle = 0;
   if (url == nullptr || method == nullptr) return mevE_POINTER;
   if (!is_token(method)) return mevE_INVALIDARG;
-  auto r = std::make_unique<Request>();
-  r->url = url;
-  r->method = method;
-  if (headers != nullptr) r->headers_text = headers;
-  if (body != nullptr) {
-    const void* data = nullptr;
-    std::uint32_t size = 0;
-    if (body->GetData(&data, &size) < 0) return mevE_INVALIDARG;
-    if (size != 0) r->body.assign(static_cast<const char*>(data), size);
+  // Nothing may leave a slot by an exception: the host is another module.
+  try {
+    auto r = std::make_unique<Request>();
+    r->url = url;
+    r->method = method;
+    if (headers != nullptr) r->header_lines = split_lines(headers);
+    if (body != nullptr) {
+      const void* data = nullptr;
+      std::uint32_t size = 0;
+      if (body->GetData(&data, &size) < 0) return mevE_INVALIDARG;
+      if (size != 0) r->body.assign(static_cast<const char*>(data), size);
+    }
+    r->ca_file = environment_variable("SSL_CERT_FILE");
+    r->ca_dir = environment_variable("SSL_CERT_DIR");
+    r->timeout_unit = std::chrono::milliseconds(timeout_unit_ms.load());
+    r->body_limit = body_limit.load();
+    r->keepalive.idle = std::chrono::seconds(keepalive_idle_s.load());
+    r->keepalive.interval = std::chrono::seconds(keepalive_interval_s.load());
+    *handle = worker_.start(std::move(r));
+  } catch (const std::bad_alloc&) {
+    return mevE_OUTOFMEMORY;
   }
-  r->ca_file = environment("SSL_CERT_FILE");
-  r->ca_dir = environment("SSL_CERT_DIR");
-  r->timeout_unit = std::chrono::milliseconds(timeout_unit_ms.load());
-  r->body_limit = body_limit.load();
-  r->keepalive.idle = std::chrono::seconds(keepalive_idle_s.load());
-  r->keepalive.interval = std::chrono::seconds(keepalive_interval_s.load());
-  const mevHANDLE h = next_handle_.fetch_add(1);
-  worker_of(h).start(h, std::move(r));
-  *handle = h;
   return mevS_OK;
 }
 
 mevHRESULT Client::SetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t value) {
   if (option != kOptionConnectTimeout) return mevE_INVALIDARG;
-  return worker_of(handle).set_connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
+  return worker_.set_connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
 }
 
 mevHRESULT Client::GetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t* value) {
   if (value == nullptr) return mevE_POINTER;
   if (option != kOptionConnectTimeout) return mevE_INVALIDARG;
-  return worker_of(handle).connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
+  return worker_.connect_timeout(handle, value) ? mevS_OK : mevE_INVALIDARG;
 }
 
 mevHRESULT Client::IsRunning(mevHANDLE handle, std::uint32_t* running) {
   if (running == nullptr) return mevE_POINTER;
-  *running = worker_of(handle).running(handle) ? 1 : 0;
+  *running = worker_.running(handle) ? 1 : 0;
   return mevS_OK;
 }
 
 mevHRESULT Client::CloseRequest(mevHANDLE handle) {
   // A host that ends the request from inside its answer (the usual case): it holds nothing
-  // any more, and its worker need not be asked.
+  // any more, and the worker need not be asked.
   if (handle != 0 && handle == EventPoint::being_delivered()) return mevS_FALSE;
-  return worker_of(handle).close(handle) ? mevS_OK : mevS_FALSE;
+  return worker_.close(handle) ? mevS_OK : mevS_FALSE;
 }
 
 }  // namespace mevhttp::detail
 
 extern "C" mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUID* iid,
                                            void* reserved, void** out) {
-  using mevhttp::detail::ids;
+  using namespace mevhttp;
+  using detail::ids;
   if (out == nullptr) return mevE_POINTER;
   *out = nullptr;
   if (class_id == nullptr || iid == nullptr || reserved != nullptr) return mevE_INVALIDARG;
@@ -145,24 +144,39 @@ extern "C" mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUI
   if (!(*iid == ids().client) && !(*iid == ids().factory) && !(*iid == ids().unknown)) {
     return mevE_NOINTERFACE;
   }
-  mevhttp::detail::Client& client = mevhttp::detail::Client::instance();
-  client.AddRef();
-  *out = static_cast<mevIHttpClient*>(&client);
-  return mevS_OK;
+  try {
+    detail::Client& client = detail::Client::instance();
+    client.AddRef();
+    *out = static_cast<mevIHttpClient*>(&client);
+    return mevS_OK;
+  } catch (...) {  // the client could not start its threads; a later call tries again
+    return mevE_FAIL;
+  }
 }
 
 namespace mevhttp {
 
 void set_timeout_unit(std::chrono::milliseconds unit) {
-  detail::Client::instance().timeout_unit_ms = unit.count() > 0 ? unit.count() : 1;
+  try {
+    detail::Client::instance().timeout_unit_ms = unit.count() > 0 ? unit.count() : 1;
+  } catch (...) {  // no client, nothing to set
+  }
 }
 
-void set_body_limit(std::size_t bytes) { detail::Client::instance().body_limit = bytes; }
+void set_body_limit(std::size_t bytes) {
+  try {
+    detail::Client::instance().body_limit = bytes;
+  } catch (...) {  // no client, nothing to set
+  }
+}
 
 void set_keepalive(std::chrono::seconds idle, std::chrono::seconds interval) {
-  mevhttp::detail::Client& client = mevhttp::detail::Client::instance();
-  client.keepalive_idle_s = std::max<long long>(1, idle.count());
-  client.keepalive_interval_s = std::max<long long>(1, interval.count());
+  try {
+    detail::Client& client = detail::Client::instance();
+    client.keepalive_idle_s = std::max<long long>(1, idle.count());
+    client.keepalive_interval_s = std::max<long long>(1, interval.count());
+  } catch (...) {  // no client, nothing to set
+  }
 }
 
 }  // namespace mevhttp

@@ -1,27 +1,24 @@
-// The client object (mevIHttpClient): one per process, with its workers, its events thread
-// and its event point.
-//
-// Transfers are spread over a few workers, each a thread that drives libcurl, so that the
-// sockets' and libcurl's work of many requests in flight runs in parallel; the events thread
-// raises every answer, one at a time.
+// The client object (mevIHttpClient): one per process, with its worker and event point.
 #ifndef MEVHTTP_SRC_CLIENT_H_
 #define MEVHTTP_SRC_CLIENT_H_
 
 #include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <memory>
-#include <vector>
 
-#include "deliverer.h"
 #include "event_point.h"
 #include "worker.h"
+
+namespace mevhelp::common {
+template <class T>
+class NoDestructor;
+}
 
 namespace mevhttp::detail {
 
 class Client final : public LastingObject<mevIHttpClient> {
  public:
-  // The process's client, made on first use.
+  // The process's client, made on first use. How long it lives is the back end's choice.
   static Client& instance();
 
   mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID& iid, void** out) override;
@@ -40,16 +37,12 @@ class Client final : public LastingObject<mevIHttpClient> {
   std::atomic<long long> keepalive_interval_s{10};
 
  private:
+  friend class mevhelp::common::NoDestructor<Client>;
   Client();
   ~Client() override;
 
-  // The worker of a request: handles are dealt round the workers.
-  Worker& worker_of(mevHANDLE handle) { return *workers_[handle % workers_.size()]; }
-
   EventPoint events_;
-  Deliverer deliverer_;  // raises events until it is stopped, before the workers go
-  std::vector<std::unique_ptr<Worker>> workers_;
-  std::atomic<mevHANDLE> next_handle_{1};
+  Worker worker_;  // after events_: it raises events until it is joined
 };
 
 }  // namespace mevhttp::detail

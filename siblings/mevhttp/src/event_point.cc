@@ -1,5 +1,6 @@
 #include "event_point.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -75,11 +76,18 @@ mevHRESULT EventPoint::Subscribe(mevIUnknown* sink, std::uint32_t* cookie) {
     *cookie = 0;
     return static_cast<mevHRESULT>(0x80040202u);  // the sink cannot take these events
   }
-  auto subscription = std::make_shared<Subscription>();
-  subscription->sink.reset(static_cast<mevIHttpClientEvent*>(events));
-  std::lock_guard lock(mutex_);
-  *cookie = next_cookie_++;
-  sinks_.emplace(*cookie, std::move(subscription));
+  Ref<mevIHttpClientEvent> held(static_cast<mevIHttpClientEvent*>(events));
+  // Nothing may leave a slot by an exception: the host is another module.
+  try {
+    auto subscription = std::make_shared<Subscription>();
+    subscription->sink = std::move(held);
+    std::lock_guard lock(mutex_);
+    sinks_.emplace(next_cookie_, std::move(subscription));
+    *cookie = next_cookie_++;
+  } catch (const std::bad_alloc&) {  // the reference goes back with what holds it
+    *cookie = 0;
+    return mevE_OUTOFMEMORY;
+  }
   return mevS_OK;
 }
 
