@@ -12,18 +12,13 @@
 
 #include "http/http_session_mgr.h"
 #include "http/integration_fixture.h"
+#include "support/stress_size.h"
 #include "support/test_servers.h"
 
 namespace testing_http {
 namespace {
 
 constexpr int kThreads = 8;
-
-int requests_per_thread() {
-  const char* text = std::getenv("MEVHELP_STRESS_REQUESTS");
-  const int n = text != nullptr ? std::atoi(text) : 0;
-  return n > 0 ? n : 500;
-}
 
 struct Request {
   std::atomic<int> completions{0};
@@ -39,7 +34,7 @@ TEST(Stress, StartCancelAndReadFromManyThreads) {
   TestServer server(72);
   const std::string url = server.url("/echo");
   const std::string expected = "POST|application/x-www-form-urlencoded;charset:utf-8||";
-  const int per_thread = requests_per_thread();
+  const int per_thread = testing_support::stress_requests_per_thread();
   const int total = kThreads * per_thread;
   std::vector<Request> requests(total);
 

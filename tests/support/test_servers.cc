@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include "support/asio.h"
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +10,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "support/asio.h"
 
 namespace testing_http {
 
@@ -174,8 +175,7 @@ struct RawServer::Impl {
         // A small send buffer, so that what is counted as sent has left for the client.
         boost::system::error_code ignored;
         s->set_option(asio::socket_base::send_buffer_size(64 << 10), ignored);
-        write(s,
-              std::make_shared<std::string>("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"),
+        write(s, std::make_shared<std::string>("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"),
               [this](const Socket& s) { stream(s); });
         break;
       }
@@ -208,19 +208,19 @@ struct RawServer::Impl {
   // Writes a chunk a millisecond until a write fails, which is how a client that went away
   // shows.
   void stream(const Socket& s) {
-    asio::async_write(*s, asio::buffer(chunk), [this, s](boost::system::error_code ec,
-                                                         std::size_t n) {
-      if (ec) {
-        --streams;
-        if (!stopping) ++closed;
-        return;
-      }
-      sent += n;
-      auto timer = std::make_shared<asio::steady_timer>(io, kChunkPause);
-      timer->async_wait([this, s, timer](boost::system::error_code wait) {
-        if (!wait && !stopping) stream(s);
-      });
-    });
+    asio::async_write(*s, asio::buffer(chunk),
+                      [this, s](boost::system::error_code ec, std::size_t n) {
+                        if (ec) {
+                          --streams;
+                          if (!stopping) ++closed;
+                          return;
+                        }
+                        sent += n;
+                        auto timer = std::make_shared<asio::steady_timer>(io, kChunkPause);
+                        timer->async_wait([this, s, timer](boost::system::error_code wait) {
+                          if (!wait && !stopping) stream(s);
+                        });
+                      });
   }
   Mode mode;
   asio::io_context io;

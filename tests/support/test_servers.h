@@ -67,7 +67,15 @@ class TestServer {
 // sent, as text.
 class RawServer {
  public:
-  enum Mode { kReset, kStall, kStallAfterHeaders, kResetMidBody, kCutShort, kEndless, kStopReading };
+  enum Mode {
+    kReset,
+    kStall,
+    kStallAfterHeaders,
+    kResetMidBody,
+    kCutShort,
+    kEndless,
+    kStopReading
+  };
   static constexpr std::size_t kAnnounced = 1u << 20;
   static constexpr std::size_t kSent = 64u << 10;
   explicit RawServer(Mode mode);

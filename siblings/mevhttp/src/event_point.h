@@ -50,6 +50,10 @@ class EventPoint final : public LastingObject<mevIEventPoint> {
   // Raises OnReceive for each event, in order, on every sink subscribed now, outside every
   // lock of the component. An Unsubscribe on another thread meanwhile waits until this is done.
   void deliver(const std::vector<Event>& events);
+  // One event alone.
+  void deliver(mevHANDLE handle, std::uint32_t error, mevIHttpBody* body, std::uint32_t status) {
+    deliver(std::vector<Event>{{handle, error, body, status}});
+  }
 
   // The request whose OnReceive the calling thread is raising now, or 0.
   static mevHANDLE being_delivered();

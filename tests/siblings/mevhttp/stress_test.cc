@@ -10,17 +10,12 @@
 
 #include "siblings/mevhttp/component_client.h"
 #include "support/server_endpoints.h"
+#include "support/stress_size.h"
 
 namespace testing_http {
 namespace {
 
 constexpr int kThreads = 8;
-
-int requests_per_thread() {
-  const char* text = std::getenv("MEVHELP_STRESS_REQUESTS");
-  const int n = text != nullptr ? std::atoi(text) : 0;
-  return n > 0 ? n : 500;
-}
 
 struct Started {
   mevHANDLE handle = 0;
@@ -33,7 +28,7 @@ TEST(ComponentStress, StartAndCloseFromManyThreads) {
   ComponentClient http;
   ASSERT_TRUE(http.ok());
   const std::string url = servers.url("plain", "/echo");
-  const int per_thread = requests_per_thread();
+  const int per_thread = testing_support::stress_requests_per_thread();
   std::vector<Started> started(kThreads * per_thread);
 
   std::vector<std::thread> threads;

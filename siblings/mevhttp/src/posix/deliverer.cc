@@ -2,8 +2,8 @@
 
 #include <curl/curl.h>
 
-#include "thread_name.h"
 #include "curl_worker.h"
+#include "thread_name.h"
 
 namespace mevhttp::detail {
 

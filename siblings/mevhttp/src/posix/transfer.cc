@@ -60,7 +60,6 @@ void append_header(HeaderList& list, const char* line) {
   if (head != nullptr && !list) list.reset(head);
 }
 
-
 // Adds the request's header lines; true when one of them is "Expect:".
 bool append_header_lines(HeaderList& list, const std::vector<std::string>& lines) {
   bool has_expect = false;
