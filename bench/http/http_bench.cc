@@ -195,6 +195,10 @@ int main() {
   c.goal = 1.0;
   c.ours = [&] { ours.batch(); };
   c.raw = [&] { raw.batch(); };
-  bench::report(bench::compare(c));
+  // A pipeline of four threads and a server of many is noisier than one loop: more rounds,
+  // unless BENCH_ROUNDS says otherwise.
+  bench::Schedule schedule = bench::Schedule::from_environment();
+  if (std::getenv("BENCH_ROUNDS") == nullptr) schedule.rounds = 21;
+  bench::report(bench::compare(c, schedule));
   return 0;
 }

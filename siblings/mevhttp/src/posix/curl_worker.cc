@@ -42,6 +42,7 @@ CurlWorker::~CurlWorker() {
 }
 
 void CurlWorker::start(mevHANDLE handle, std::unique_ptr<Request> request) {
+  load_.fetch_add(1, std::memory_order_relaxed);
   bool wake;
   {
     std::lock_guard lock(mutex_);
@@ -201,6 +202,7 @@ void CurlWorker::forget(const std::vector<Request*>& requests) {
     done.push_back(std::move(it->second));
     requests_.erase(it);
   }
+  load_.fetch_sub(static_cast<int>(requests.size()), std::memory_order_relaxed);
 }
 
 }  // namespace mevhttp::detail

@@ -8,6 +8,7 @@
 #ifndef MEVHTTP_SRC_POSIX_CURL_WORKER_H_
 #define MEVHTTP_SRC_POSIX_CURL_WORKER_H_
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +42,9 @@ class CurlWorker {
   // The deliverer: these requests' answers have been raised; they are destroyed.
   void forget(const std::vector<Request*>& requests);
 
+  // The requests given to this worker and not forgotten yet.
+  int load() const { return load_.load(std::memory_order_relaxed); }
+
  private:
   void run();
   void take_work(std::vector<Request*>& incoming, std::vector<Request*>& closing);
@@ -63,6 +67,7 @@ class CurlWorker {
   std::vector<Deliverer::Finished> finished_;  // ended in this round
   std::vector<EasyHandle> spare_easy_;         // handles of ended transfers, reset when reused
 
+  std::atomic<int> load_{0};
   std::thread thread_;
 };
 

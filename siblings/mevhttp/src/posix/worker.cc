@@ -25,8 +25,12 @@ Worker::~Worker() {
 }
 
 mevHANDLE Worker::start(std::unique_ptr<Request> request) {
-  const mevHANDLE handle = next_handle_.fetch_add(1);
-  worker_of(handle).start(handle, std::move(request));
+  std::size_t least = 0;
+  for (std::size_t i = 1; i < workers_.size(); ++i) {
+    if (workers_[i]->load() < workers_[least]->load()) least = i;
+  }
+  const mevHANDLE handle = next_sequence_.fetch_add(1) * workers_.size() + least;
+  workers_[least]->start(handle, std::move(request));
   return handle;
 }
 

@@ -25,7 +25,8 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
-  // Queues the request with one of the workers and returns its handle.
+  // Queues the request with the worker that has the fewest, so that the workers' shares of
+  // the connection limits serve requests evenly, and returns its handle.
   mevHANDLE start(std::unique_ptr<Request> request);
   bool set_connect_timeout(mevHANDLE handle, std::uint32_t value);
   bool connect_timeout(mevHANDLE handle, std::uint32_t* value);
@@ -34,12 +35,12 @@ class Worker {
   bool close(mevHANDLE handle);
 
  private:
-  // Handles are dealt round the workers.
+  // A handle names its worker: handle % worker count.
   CurlWorker& worker_of(mevHANDLE handle) { return *workers_[handle % workers_.size()]; }
 
   Deliverer deliverer_;  // raises events until it is stopped, before the workers go
   std::vector<std::unique_ptr<CurlWorker>> workers_;
-  std::atomic<mevHANDLE> next_handle_{1};
+  std::atomic<mevHANDLE> next_sequence_{1};
 };
 
 }  // namespace mevhttp::detail
