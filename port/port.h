@@ -52,7 +52,9 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out);
 // or a strftime format (as a POSIX locale's LC_TIME T_FMT gives it). The text is empty when
 // the platform has none. Turning it into a picture is the time utilities' work.
 // POSIX reads the process's global locale: a program that wants the user's settings calls
-// setlocale(LC_ALL, "") first.
+// setlocale(LC_ALL, "") first. The text is UTF-8 whatever the locale's own codeset (POSIX:
+// converted from the codeset of the locale that LC_TIME names; bytes that do not convert
+// become U+FFFD).
 struct TimeFormat {
   enum class Syntax { kPicture, kStrftime };
   Syntax syntax = Syntax::kPicture;
@@ -61,7 +63,7 @@ struct TimeFormat {
 TimeFormat user_time_format();
 
 // The user's designators for the morning and afternoon halves of a 12-hour clock, from the
-// same settings as user_time_format; empty when the platform has none.
+// same settings as user_time_format and in UTF-8 as it is; empty when the platform has none.
 std::string am_designator();
 std::string pm_designator();
 

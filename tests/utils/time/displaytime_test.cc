@@ -184,20 +184,38 @@ TEST_P(LocaleTimeTest, UsesTheUserTimePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, LocaleTimeTest,
-    testing::Values(LocaleCase{"C", 9, k090507, 6, "09:05", "05/01/2013 09:05"},
-                    LocaleCase{"en_US.UTF-8", 12, k090507, 9, "09:05 AM", "05/01/2013 09:05 AM"},
-                    LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 0, 0, 0), 9, "12:00 AM",
-                               "05/01/2013 12:00 AM"},
-                    LocaleCase{"en_US.UTF-8", 12, k130507, 9, "01:05 PM", "05/01/2013 01:05 PM"},
-                    LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 24, 0, 0), 0, "",
-                               "05/01/2013 "},
-                    LocaleCase{"de_DE.UTF-8", 9, k130507, 6, "13:05", "05/01/2013 13:05"},
-                    LocaleCase{"de_DE.UTF-8", 9, make_time(12345, 5, 1, 9, 5, 59), 6, "09:05",
-                               "05/01/12345 09:05"},
-                    LocaleCase{"ja_JP.UTF-8", 10, make_time(2013, 5, 1, 21, 5, 7), 7,
-                               "21\xe6\x99\x82"
-                               "05\xe5\x88\x86",
-                               "05/01/2013 21\xe6\x99\x82"
-                               "05\xe5\x88\x86"}));
+    testing::Values(
+        LocaleCase{"C", 9, k090507, 6, "09:05", "05/01/2013 09:05"},
+        LocaleCase{"en_US.UTF-8", 12, k090507, 9, "09:05 AM", "05/01/2013 09:05 AM"},
+        LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 0, 0, 0), 9, "12:00 AM",
+                   "05/01/2013 12:00 AM"},
+        LocaleCase{"en_US.UTF-8", 12, k130507, 9, "01:05 PM", "05/01/2013 01:05 PM"},
+        LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 24, 0, 0), 0, "", "05/01/2013 "},
+        LocaleCase{"de_DE.UTF-8", 9, k130507, 6, "13:05", "05/01/2013 13:05"},
+        LocaleCase{"de_DE.UTF-8", 9, make_time(12345, 5, 1, 9, 5, 59), 6, "09:05",
+                   "05/01/12345 09:05"},
+        LocaleCase{"ja_JP.UTF-8", 10, make_time(2013, 5, 1, 21, 5, 7), 7,
+                   "21\xe6\x99\x82"
+                   "05\xe5\x88\x86",
+                   "05/01/2013 21\xe6\x99\x82"
+                   "05\xe5\x88\x86"},
+        // Locales whose texts are not UTF-8: read in their own codeset.
+        LocaleCase{"ja_JP.eucjp", 10, make_time(2013, 5, 1, 21, 5, 7), 7,
+                   "21\xe6\x99\x82"
+                   "05\xe5\x88\x86",
+                   "05/01/2013 21\xe6\x99\x82"
+                   "05\xe5\x88\x86"},
+        LocaleCase{"ko_KR.euckr", 12, k090507, 8, "09\xec\x8b\x9c 05\xeb\xb6\x84",
+                   "05/01/2013 09\xec\x8b\x9c 05\xeb\xb6\x84"},
+        LocaleCase{"zh_TW", 10, k090507, 7,
+                   "09\xe6\x99\x82"
+                   "05\xe5\x88\x86",
+                   "05/01/2013 09\xe6\x99\x82"
+                   "05\xe5\x88\x86"},
+        LocaleCase{"ar_AE", 12, k130507, 8, "01:05 \xd9\x85", "05/01/2013 01:05 \xd9\x85"},
+        LocaleCase{"ar_AE", 12, k090507, 8, "09:05 \xd8\xb5", "05/01/2013 09:05 \xd8\xb5"},
+        // Seconds tied to the designator by punctuation ("%I:%M:%S.%p").
+        LocaleCase{"sq_AL", 12, k090507, 9, "09:05.PD", "05/01/2013 09:05.PD"},
+        LocaleCase{"sq_AL.utf8", 12, k130507, 9, "01:05.MD", "05/01/2013 01:05.MD"}));
 
 }  // namespace
