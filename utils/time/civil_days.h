@@ -15,6 +15,13 @@ constexpr int days_in_month(std::int64_t year, int month) {
   return month == 2 && is_leap_year(year) ? 29 : kDays[month - 1];
 }
 
+// Whether ConvertSystemTimeToTime takes the date: day 1-31, month 1-12, year 1400-10000, and
+// the day exists in that month.
+constexpr bool is_convertible_date(std::int64_t year, int month, int day) {
+  return day >= 1 && day <= 31 && month >= 1 && month <= 12 && year >= 1400 && year <= 10000 &&
+         day <= days_in_month(year, month);
+}
+
 // Days from 1970-01-01 to `year`-`month`-`day` (month 1-12; day may run past the month's end
 // or be 0 or negative, counting on from the month's first day). Exact for any int year.
 constexpr std::int64_t days_from_civil(std::int64_t year, int month, std::int64_t day) {
