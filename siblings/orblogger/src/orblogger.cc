@@ -1,6 +1,6 @@
 #include <orblogger/orblogger.h>
-
 #include <spdlog/spdlog.h>
+#include <tx/str_convert.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,6 @@
 
 #include "common/no_destructor.h"
 #include "default_sinks.h"
-#include <tx/str_convert.h>
 
 struct ORBLogger {
   std::string name;
@@ -29,7 +28,8 @@ struct HostSink {
 };
 
 HostSink& host_sink() {
-  static mevhelp::common::NoDestructor<HostSink> sink;  // outlives every static that may log at exit
+  static mevhelp::common::NoDestructor<HostSink>
+      sink;  // outlives every static that may log at exit
   return *sink;
 }
 
@@ -46,7 +46,9 @@ Registry& registry() {
 // A sink that logs from inside itself would wait on its own lock; such lines are dropped.
 thread_local bool in_host_sink = false;
 
-int clamp_level(int level) { return std::clamp(level, int{ORBLogLevel_Error}, int{ORBLogLevel_Debug}); }
+int clamp_level(int level) {
+  return std::clamp(level, int{ORBLogLevel_Error}, int{ORBLogLevel_Debug});
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, co
       return;
     }
   }
-  logger->output->log(spdlog::source_loc{file, line, function}, orblogger::to_spdlog(level), "{}", message);
+  logger->output->log(spdlog::source_loc{file, line, function}, orblogger::to_spdlog(level), "{}",
+                      message);
 }
 
 void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
@@ -114,4 +117,8 @@ void ORBLogger_setSink(ORBLogSinkFn sink, void* context) {
   host.fn = sink;
   host.context = context;
   host.set.store(sink != nullptr, std::memory_order_release);
+}
+
+int ORBLogger_setLogFile(const char* path, int level) {
+  return orblogger::set_log_file(path, level);
 }
