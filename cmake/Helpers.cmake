@@ -12,6 +12,8 @@ endfunction()
 # mevhelp_sibling(NAME SOURCES src... [LIBS lib...])
 # A sibling library: NAME (shared, installed, exported) and NAME_headers (its public headers
 # alone, for the library's object build and for test doubles that stand in for NAME).
+# NAME exports only what its headers mark with NAME_API (from NAME/NAME_export.h, which
+# dllexports while NAME_BUILDING is defined) or NAME_INTERFACE: everything else is hidden.
 function(mevhelp_sibling name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   set(inc ${CMAKE_CURRENT_SOURCE_DIR}/include)
@@ -22,8 +24,14 @@ function(mevhelp_sibling name)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${inc}>
                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_link_libraries(${name} PRIVATE mevhelp_common ${arg_LIBS})
+  target_compile_features(${name} PUBLIC cxx_std_17)
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
-                        SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN")
+                        SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN"
+                        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+                        VISIBILITY_INLINES_HIDDEN ON)
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(${name} PRIVATE ${upper}_BUILDING)
+  mevhelp_export_map(${name} HEADERS ${inc} MACROS ${upper}_API ${upper}_INTERFACE)
   mevhelp_warnings(${name})
   install(TARGETS ${name} EXPORT mevhelpTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -44,5 +52,6 @@ function(mevhelp_add_subfolders)
   endforeach()
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/ExportMap.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FileVersion.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/EmbedTexts.cmake)

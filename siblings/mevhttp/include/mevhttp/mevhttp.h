@@ -20,11 +20,12 @@
 #ifndef MEVHTTP_MEVHTTP_H_
 #define MEVHTTP_MEVHTTP_H_
 
+#include <mevhttp/guid.h>
+#include <mevhttp/mevhttp_export.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-
-#include <mevhttp/guid.h>
 
 #if defined(_WIN32)
 #define MEVHTTP_CALL __stdcall
@@ -133,18 +134,18 @@ struct mevIHttpClient : mevIUnknown {
 
 // The client object for class kClientClassId and interface kClientInterfaceId (or
 // kClassFactoryId), with one reference in *out. `reserved` must be null.
-extern "C" mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUID* iid,
-                                           void* reserved, void** out);
+extern "C" MEVHTTP_API mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUID* iid,
+                                                       void* reserved, void** out);
 
 namespace mevhttp {
 
 // Host side. The length of the "second" of kOptionConnectTimeout (default 1 s): a test may
 // shorten it so that a 120-second time-out passes quickly. Applies to requests started after.
-void set_timeout_unit(std::chrono::milliseconds unit);
+MEVHTTP_API void set_timeout_unit(std::chrono::milliseconds unit);
 
 // Host side. The largest body a request may receive (default 256 MiB); a longer one ends the
 // request with error 23 and no body. Applies to requests started after.
-void set_body_limit(std::size_t bytes);
+MEVHTTP_API void set_body_limit(std::size_t bytes);
 
 }  // namespace mevhttp
 

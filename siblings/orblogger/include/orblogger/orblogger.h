@@ -24,6 +24,8 @@
 #ifndef ORBLOGGER_ORBLOGGER_H_
 #define ORBLOGGER_ORBLOGGER_H_
 
+#include <orblogger/orblogger_export.h>
+
 struct ORBLogger;
 
 enum ORBLogLevel {
@@ -34,20 +36,20 @@ enum ORBLogLevel {
 };
 
 // The logger of that name, made on first use; never null for a non-null name.
-ORBLogger* ORBLogger_getLogger(const char* name);
+ORBLOGGER_API ORBLogger* ORBLogger_getLogger(const char* name);
 
 // Sets the logger's level (2 to 5; other values are clamped). Returns 0, or -1 for a null logger.
-int ORBLogger_setLogLevel(ORBLogger* logger, int level);
+ORBLOGGER_API int ORBLogger_setLogLevel(ORBLogger* logger, int level);
 
 // Non-zero when the logger's level is debug and some sink takes debug lines.
-int ORBLog_isDebugEnabled(ORBLogger* logger);
+ORBLOGGER_API int ORBLog_isDebugEnabled(ORBLogger* logger);
 
 // Writes one line. `file` and `function` may be null; the message is UTF-8 (narrow) or the
 // platform's wide text. A null logger or message writes nothing.
-void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
-            const char* message);
-void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
-            const wchar_t* message);
+ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line,
+                          const char* function, const char* message);
+ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line,
+                          const char* function, const wchar_t* message);
 
 // Writes every line at `level` (2 error to 5 debug) or more important to the rotating file
 // `path` from now on, in place of the log file that ORB_LOG_FILE or an earlier call set; a
@@ -57,12 +59,12 @@ void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, co
 //
 //   if (ORBLogger_setLogFile("/var/tmp/client.log", ORBLogLevel_Info) != 0) { /* stderr said why */
 //   }
-int ORBLogger_setLogFile(const char* path, int level);
+ORBLOGGER_API int ORBLogger_setLogFile(const char* path, int level);
 
 // Host side: every line that passes its logger's level goes to `sink` instead of the default
 // sinks, one call at a time, with the message as UTF-8. A null sink restores the default sinks.
 typedef void (*ORBLogSinkFn)(void* context, int orbLevel, const char* file, int line,
                              const char* function, const char* messageUtf8);
-void ORBLogger_setSink(ORBLogSinkFn sink, void* context);
+ORBLOGGER_API void ORBLogger_setSink(ORBLogSinkFn sink, void* context);
 
 #endif  // ORBLOGGER_ORBLOGGER_H_

@@ -16,6 +16,8 @@
 #ifndef TIDEPUMP_TIDEPUMP_H_
 #define TIDEPUMP_TIDEPUMP_H_
 
+#include <tidepump/tidepump_export.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -32,31 +34,31 @@ struct loop_id {
 };
 
 // The calling thread's 32-bit id: never 0, unique for the life of the process.
-std::uint32_t thread_id();
+TIDEPUMP_API std::uint32_t thread_id();
 
 // Hooks the calling thread's loop (hooking again keeps the queue and replaces the callback).
 // `callback`, when not empty, runs on this thread after every callable the loop runs.
-loop_id hook_message_loop(std::function<void()> callback);
+TIDEPUMP_API loop_id hook_message_loop(std::function<void()> callback);
 
 // Unhooks the calling thread's loop; callables still queued are destroyed without running.
-void unhook_message_loop();
+TIDEPUMP_API void unhook_message_loop();
 
 // Queues `callable` for the loop of `target` and wakes it. False, with the callable destroyed
 // before returning, when that thread is not hooked. `flags` must be 0.
-bool run_on_thread(loop_id target, std::function<void()> callable, int flags);
+TIDEPUMP_API bool run_on_thread(loop_id target, std::function<void()> callable, int flags);
 
 // Host side, on the hooked thread. Runs what is queued now; returns how many ran.
 // Returns 0 on a thread that is not hooked.
-std::size_t run_pending();
+TIDEPUMP_API std::size_t run_pending();
 
 // Runs callables as they arrive until done() is true (the result) or `timeout` has passed
 // (false). done() is checked after every callable and at least every few milliseconds, so
 // another thread may make it true. On a thread that is not hooked it only checks done().
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+TIDEPUMP_API bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // A descriptor that becomes readable while callables are queued for the calling thread's
 // loop (POSIX: an eventfd), or -1 when the thread is not hooked. It stays owned by the loop.
-int wakeup_fd();
+TIDEPUMP_API int wakeup_fd();
 
 }  // namespace tidepump
 

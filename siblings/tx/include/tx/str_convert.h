@@ -14,11 +14,13 @@
 #ifndef TX_STR_CONVERT_H_
 #define TX_STR_CONVERT_H_
 
+#include <tx/tx_export.h>
+
 // UTF-8 to wide.
-int tx_str_convert(unsigned code_page, wchar_t* dst, int dst_capacity, const char* src,
-                   int src_length);
+TX_API int tx_str_convert(unsigned code_page, wchar_t* dst, int dst_capacity, const char* src,
+                          int src_length);
 // Wide to UTF-8.
-int tx_str_convert(unsigned code_page, char* dst, int dst_capacity, const wchar_t* src,
-                   int src_length);
+TX_API int tx_str_convert(unsigned code_page, char* dst, int dst_capacity, const wchar_t* src,
+                          int src_length);
 
 #endif  // TX_STR_CONVERT_H_

@@ -30,6 +30,9 @@
 #ifndef XMLEVENTS_XMLHANDLER_H_
 #define XMLEVENTS_XMLHANDLER_H_
 
+#include <tx/cstring.h>
+#include <xmlevents/xmlevents_export.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,11 +40,9 @@
 #include <string>
 #include <string_view>
 
-#include <tx/cstring.h>
-
 namespace XMLEV {
 
-class CXMLHandler {
+class XMLEVENTS_API CXMLHandler {
  public:
   // `name` is not used by the reader; callers pass null.
   explicit CXMLHandler(const wchar_t* name);
