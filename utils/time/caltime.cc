@@ -9,11 +9,13 @@ using mevhelp::utils::days_from_civil;
 
 long long ConvertSystemTimeToTime(const SYSTEMTIME& st) {
   if (!mevhelp::utils::is_convertible_date(st.wYear, st.wMonth, st.wDay)) return 0;
-  const std::int64_t days = days_from_civil(st.wYear, st.wMonth, st.wDay);
-  const std::int64_t ms = days * 86'400'000 + std::int64_t{st.wHour} * 3'600'000 +
-                          std::int64_t{st.wMinute} * 60'000 + std::int64_t{st.wSecond} * 1'000 +
-                          st.wMilliseconds;
-  return ms / 1000;  // truncation toward zero
+  const std::int64_t seconds =
+      mevhelp::utils::days_from_convertible_date(st.wYear, st.wMonth, st.wDay) * 86'400 +
+      std::int64_t{st.wHour} * 3'600 + std::int64_t{st.wMinute} * 60 + st.wSecond;
+  if (st.wMilliseconds == 0) return seconds;
+  // The milliseconds count before the seconds are taken: truncation toward zero brings an
+  // instant before the epoch one second nearer to it.
+  return (seconds * 1000 + st.wMilliseconds) / 1000;
 }
 
 void ConvertTimeToSysTime(long long t, SYSTEMTIME* st, bool local) {
