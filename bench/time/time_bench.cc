@@ -70,23 +70,25 @@ int main() {
     bench::keep(sum);
   };
 
-  bench::Comparison convert;
-  convert.work = std::string("ConvertSystemTimeToTime vs ") + kRaw;
-  convert.unit = "records";
-  convert.amount = records;
-  convert.goal = 10.0;
+  // Both comparisons run against the same raw conversion of the same instants.
+  auto against_raw = [&](const char* ours_name, double goal) {
+    bench::Comparison c;
+    c.work = std::string(ours_name) + " vs " + kRaw;
+    c.unit = "records";
+    c.amount = records;
+    c.goal = goal;
+    c.raw = raw;
+    return c;
+  };
+
+  bench::Comparison convert = against_raw("ConvertSystemTimeToTime", 10.0);
   convert.ours = [&] {
     long long sum = 0;
     for (const SYSTEMTIME& st : fields) sum += ConvertSystemTimeToTime(st);
     bench::keep(sum);
   };
-  convert.raw = raw;
 
-  bench::Comparison parse;
-  parse.work = std::string("XmppTimeToSystemTime vs ") + kRaw;
-  parse.unit = "records";
-  parse.amount = records;
-  parse.goal = 3.0;
+  bench::Comparison parse = against_raw("XmppTimeToSystemTime", 3.0);
   parse.ours = [&] {
     unsigned sum = 0;
     for (const TX::CStringT& text : texts) {
@@ -95,7 +97,6 @@ int main() {
     }
     bench::keep(sum);
   };
-  parse.raw = raw;
 
   for (const bench::Comparison* c : {&convert, &parse}) bench::report(bench::compare(*c));
   return 0;
