@@ -1,9 +1,11 @@
-# mevhelp_embed_file_version(target [VERSION text]): gives an ELF binary the FileVersion note
-# that the version reader looks for (utils/version/elf_version.h): a note named "FileVersion", type 1,
-# whose description is the version text ending in NUL. The text defaults to the project's
-# version in four fields ("1.0.0" gives "1.0.0.0"), as a Windows version resource writes it.
-# Windows binaries get their version resource from a resource script instead; there, and on
-# other object formats, this does nothing.
+# mevhelp_embed_file_version(target [VERSION text]): gives a binary the FileVersion that the
+# version readers look for. The text defaults to the project's version in four fields ("1.0.0"
+# gives "1.0.0.0").
+# ELF (utils/version/elf_version.h): a note named "FileVersion", type 1, whose description is
+# the version text ending in NUL.
+# Windows: a VERSIONINFO resource built by windres (cmake/file_version.rc.in), whose
+# "FileVersion" string is the text and whose numeric version holds its first four numbers.
+# On other object formats this does nothing.
 function(mevhelp_file_version_text out)
   string(REPLACE "." ";" fields "${PROJECT_VERSION}")
   list(LENGTH fields count)
@@ -15,9 +17,11 @@ function(mevhelp_file_version_text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+set(MEVHELP_FILE_VERSION_RC ${CMAKE_CURRENT_LIST_DIR}/file_version.rc.in)
+
 function(mevhelp_embed_file_version target)
   cmake_parse_arguments(arg "" "VERSION" "" ${ARGN})
-  if(WIN32 OR APPLE)
+  if(APPLE)
     return()
   endif()
   if(DEFINED arg_VERSION)
@@ -27,6 +31,22 @@ function(mevhelp_embed_file_version target)
   endif()
   if(NOT version MATCHES "^[A-Za-z0-9 ,._+-]+$")
     message(FATAL_ERROR "mevhelp_embed_file_version(${target}): unusable version text '${version}'")
+  endif()
+  if(WIN32)
+    string(REGEX MATCHALL "[0-9]+" numbers "${version}")
+    list(APPEND numbers 0 0 0 0)
+    list(SUBLIST numbers 0 4 numbers)
+    list(JOIN numbers "," version_numbers)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set(file_type VFT_APP)
+    else()
+      set(file_type VFT_DLL)
+    endif()
+    set(source ${CMAKE_BINARY_DIR}/file_version/${target}_file_version.rc)
+    configure_file(${MEVHELP_FILE_VERSION_RC} ${source} @ONLY)
+    target_sources(${target} PRIVATE ${source})
+    return()
   endif()
   # A top-level asm declaration: the note lands in an allocated SHT_NOTE section, which the
   # linker keeps and also maps into a PT_NOTE segment.

@@ -9,13 +9,14 @@ function(mevhelp_warnings target)
   endif()
 endfunction()
 
-# mevhelp_sibling(NAME SOURCES src... [LIBS lib...])
+# mevhelp_sibling(NAME [MARKED_EXPORTS] SOURCES src... [LIBS lib...])
 # A sibling library: NAME (shared, installed, exported) and NAME_headers (its public headers
 # alone, for the library's object build and for test doubles that stand in for NAME).
-# NAME exports only what its headers mark with NAME_API (from NAME/NAME_export.h, which
-# dllexports while NAME_BUILDING is defined) or NAME_INTERFACE: everything else is hidden.
+# MARKED_EXPORTS: NAME exports only what its NAME_API macro (NAME/NAME_export.h) or
+# NAME_INTERFACE marks: it builds with NAME_BUILDING defined and hidden visibility, and on ELF
+# with a version script made from those marks (cmake/ExportMap.cmake).
 function(mevhelp_sibling name)
-  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "MARKED_EXPORTS" "" "SOURCES;LIBS" ${ARGN})
   set(inc ${CMAKE_CURRENT_SOURCE_DIR}/include)
   add_library(${name}_headers INTERFACE)
   target_include_directories(${name}_headers INTERFACE ${inc})
@@ -26,12 +27,14 @@ function(mevhelp_sibling name)
   target_link_libraries(${name} PRIVATE mevhelp_common ${arg_LIBS})
   target_compile_features(${name} PUBLIC cxx_std_17)
   set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION}
-                        SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN"
-                        C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
-                        VISIBILITY_INLINES_HIDDEN ON)
-  string(TOUPPER ${name} upper)
-  target_compile_definitions(${name} PRIVATE ${upper}_BUILDING)
-  mevhelp_export_map(${name} HEADERS ${inc} MACROS ${upper}_API ${upper}_INTERFACE)
+                        SOVERSION ${PROJECT_VERSION_MAJOR} INSTALL_RPATH "$ORIGIN")
+  if(arg_MARKED_EXPORTS)
+    string(TOUPPER ${name} upper)
+    target_compile_definitions(${name} PRIVATE ${upper}_BUILDING)
+    set_target_properties(${name} PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+                          VISIBILITY_INLINES_HIDDEN ON)
+    mevhelp_export_map(${name} HEADERS ${inc} MACROS ${upper}_API ${upper}_INTERFACE)
+  endif()
   mevhelp_warnings(${name})
   install(TARGETS ${name} EXPORT mevhelpTargets
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

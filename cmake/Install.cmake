@@ -1,4 +1,6 @@
-# cmake --install: headers, libraries, a CMake package (mevhelp::mevhelp) and a pkg-config file.
+# cmake --install: headers, libraries, a CMake package (mevhelp::mevhelp) and a pkg-config file;
+# on Windows the DLLs go to bin/, their import libraries to lib/, and the toolchain file to
+# share/mevhelp/toolchains/.
 include(CMakePackageConfigHelpers)
 
 install(TARGETS mevhelp EXPORT mevhelpTargets
@@ -16,6 +18,14 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/mevhelpConfigVersion.cmak
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/mevhelpConfig.cmake ${PROJECT_BINARY_DIR}/mevhelpConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/mevhelp)
+
+if(WIN32)
+  # A Windows client project uses the toolchain this build used; installed beside the package,
+  # it also makes the prefix a place where find_package(mevhelp) looks.
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/toolchains/i686-w64-mingw32.cmake
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mevhelp/toolchains)
+  return()  # pkg-config is for POSIX systems
+endif()
 
 list(TRANSFORM MEVHELP_SIBLINGS PREPEND -l OUTPUT_VARIABLE MEVHELP_PC_SIBLING_LIBS)
 list(JOIN MEVHELP_PC_SIBLING_LIBS " " MEVHELP_PC_SIBLING_LIBS)

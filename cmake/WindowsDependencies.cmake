@@ -3,6 +3,9 @@
 # CNG/crypt32 instead. Header-only libraries come from the build machine's /usr/include, which
 # the cross toolchain's find root hides: each is reached through a folder of its own that holds
 # only a link to it, so that nothing else of /usr/include leaks into the Windows build.
+# Version resources (cmake/FileVersion.cmake) are compiled by windres.
+enable_language(RC)
+
 set(MEVHELP_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
 function(mevhelp_host_header_target target)
   cmake_parse_arguments(arg "" "" "NAMES;DEFINES" ${ARGN})
@@ -33,6 +36,10 @@ if(MEVHELP_BUILD_TESTS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   include(GoogleTest)  # the sources define the GTest:: targets themselves
 endif()
+
+# DLLs are named as Windows programs load them: mevhelp.dll, tx.dll, ... (the import
+# libraries keep their lib prefix: libmevhelp.dll.a).
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
 
 # Every Windows program runs under Wine through cmake/wine-env.sh, in the build's own prefix,
 # and every DLL lands beside the programs in <build>/bin, where Windows looks for them.

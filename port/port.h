@@ -1,7 +1,7 @@
 // The operating-system services that the library needs, in one place.
 //
 // Nothing outside this folder includes an operating-system header. port_posix.cc implements
-// these services on POSIX systems; a Windows implementation goes beside it. Each service
+// these services on POSIX systems, port_win.cc on Windows (mingw-w64, 32-bit). Each service
 // hands back a raw fact of the platform (a clock reading, a locale's text, a path, a file's
 // status); what the library makes of it lives with the library's code, so that each
 // implementation stays a thin shell over the platform's calls.
@@ -13,7 +13,11 @@
 #define MEVHELP_PORT_PORT_H_
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace mevhelp::port {
 
@@ -40,8 +44,9 @@ struct CivilTime {
 };
 
 // Breaks epoch seconds down in UTC, or in the machine's local zone with its daylight-saving
-// rules as the platform knows them now (POSIX: TZ). False, with `*out` untouched, when the
-// platform cannot represent the instant.
+// rules as the platform knows them now (POSIX: TZ; Windows: the system's time zone, applied to
+// instants from 1601 to 30827). False, with `*out` untouched, when the platform cannot
+// represent the instant.
 bool utc_breakdown(std::int64_t seconds, CivilTime* out);
 bool local_breakdown(std::int64_t seconds, CivilTime* out);
 
@@ -86,7 +91,8 @@ std::string loaded_library_path();
 const char* path_separator();
 
 // The user's roaming application-data folder (POSIX: $XDG_CONFIG_HOME when it is an absolute
-// path, else $HOME/.config), without a trailing separator; empty when the platform cannot tell.
+// path, else $HOME/.config; Windows: SHGetSpecialFolderPathW(26), created when missing), without
+// a trailing separator; empty when the platform cannot tell.
 std::string roaming_app_data_folder();
 
 // Creates the last level of `path`, readable only by its owner where the platform has
@@ -96,6 +102,35 @@ MakeFolderResult make_folder(const std::string& path);
 
 // True when the platform can tell the status of `path` (a file or a folder).
 bool path_exists(const std::string& path);
+
+// --- Services that only some platforms have, each with the library's own stand-in ---
+
+// Opens the file `path` (up to its first NUL) for reading bytes; not open when it cannot be
+// read. The standard library turns the UTF-8 path into the system's form: on Windows UTF-16,
+// so that every file name opens (a narrow path there is read in the ANSI code page). Inline,
+// so that code outside the library's objects (the version reader) opens files the same way.
+inline std::ifstream open_for_reading(const std::string& path) {
+  const std::string_view utf8(path.c_str());
+  return std::ifstream(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())),
+                       std::ios::binary);
+}
+
+// The FileVersion text of `path`'s version resource as the platform's version services read
+// it (Windows: one value per translation, concatenated in table order; empty when there is
+// none). No value where the platform has no such services: the library reads the file itself.
+std::optional<std::string> system_file_version(const std::string& path);
+
+// True where the platform formats a time of day through a picture itself (Windows); elsewhere
+// the library's own picture formatter does it.
+bool has_time_formatter();
+
+// Where has_time_formatter(): a time of day (hour 0-23, minute 0-59, second 0-59) written
+// through `picture` without its seconds element by the platform's formatter and the user's
+// settings, into a buffer of `capacity` units with its terminator (Windows: GetTimeFormatW
+// with TIME_NOSECONDS). No value when the platform refuses the time or the text does not fit,
+// and wherever the platform has no formatter.
+std::optional<std::wstring> time_without_seconds(std::wstring_view picture, int hour, int minute,
+                                                 int second, int capacity);
 
 }  // namespace mevhelp::port
 

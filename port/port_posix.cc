@@ -183,4 +183,13 @@ bool path_exists(const std::string& path) {
 
 const char* path_separator() { return "/"; }
 
+std::optional<std::string> system_file_version(const std::string& /*path*/) { return std::nullopt; }
+
+bool has_time_formatter() { return false; }
+
+std::optional<std::wstring> time_without_seconds(std::wstring_view /*picture*/, int /*hour*/,
+                                                 int /*minute*/, int /*second*/, int /*capacity*/) {
+  return std::nullopt;
+}
+
 }  // namespace mevhelp::port

@@ -10,6 +10,10 @@ packages=(
   libspdlog-dev libcpp-httplib-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
   locales-all tzdata
+  # The 32-bit Windows build (mingw-w64, POSIX thread model) and Wine to run its tests; wine32
+  # is an i386 package.
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev libgcrypt-mingw-w64-dev
+  wine wine32
 )
 
 missing=()
@@ -23,6 +27,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   # One line per step; apt's own output goes to a log that is shown only when a step fails.
   export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
   run_step() {

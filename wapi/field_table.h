@@ -31,7 +31,7 @@ struct Field {
   using OwnerType = Owner;
   using MemberType = Member;
 
-  const char* name;
+  const char* name = nullptr;
   Member Owner::*member;
   // For a sequence of text pairs: the names of the two texts of a pair.
   const char* first_name = nullptr;

@@ -1,5 +1,6 @@
 #include "mevhelp/wapi/message.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "utils/text/ascii_case.h"
@@ -8,13 +9,29 @@ namespace {
 
 constexpr std::string_view kCascadingMarker = "cascading exception id = ";
 constexpr std::string_view kSiteMarker = "siteUrl = ";
+// What may stand between a value and the marker that follows it in the same message.
+constexpr std::string_view kSeparators = " \t\r\n;,";
+
+// The earliest marker at or after `from` in `text`, or npos.
+std::size_t next_marker(std::string_view text, std::size_t from) {
+  return std::min(text.find(kCascadingMarker, from), text.find(kSiteMarker, from));
+}
 
 // Fills `value` from the text after `marker` in `text`, unless `value` is already set or the
-// marker is absent.
+// marker is absent. One message may carry both markers: a value ends where the next marker
+// begins, without the blanks and the ';' or ',' that separate the two.
 void take_marked(const TX::CStringT& text, std::string_view marker, TX::CStringT& value) {
   if (!value.empty()) return;
   const std::size_t at = text.find(marker);
-  if (at != std::string::npos) value.assign(text, at + marker.size());
+  if (at == std::string::npos) return;
+  const std::size_t begin = at + marker.size();
+  std::size_t end = next_marker(text, begin);
+  if (end == std::string::npos) {
+    end = text.size();
+  } else {
+    while (end > begin && kSeparators.find(text[end - 1]) != std::string_view::npos) --end;
+  }
+  value.assign(text, begin, end - begin);
 }
 
 }  // namespace

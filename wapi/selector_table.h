@@ -20,7 +20,7 @@ namespace mevhelp::wapi {
 
 template <class Response>
 struct Selector {
-  const char* path;                // relative to the prefix
+  const char* path = nullptr;      // relative to the prefix
   TX::CStringT Response::*target;  // the text member, or null for a node list
   unsigned int list_id = 0;        // the node list's id when target is null
 };

@@ -125,9 +125,9 @@ void end_address(CUserProfileResp& r) {
 
 // `ext_seen`: whether the user had an ext/ZLT element.
 void end_user(CUserProfileResp& r, bool ext_seen) {
-  if (equals_ignoring_case(r.viewProfile, "false")) {
-    r.viewable = false;
-  } else if (!equals_ignoring_case(r.viewProfile, "true") && !ext_seen) {
+  // "false" hides the profile; so does anything but "true" from a user without an ext element.
+  if (equals_ignoring_case(r.viewProfile, "false") ||
+      (!equals_ignoring_case(r.viewProfile, "true") && !ext_seen)) {
     r.viewable = false;
   }
   mevhelp::wapi::append_and_reset(r, r.profiles);

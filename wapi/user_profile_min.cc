@@ -53,10 +53,9 @@ void end_user(CUserMinProfileResp& r) {
     r.phones.reserve(r.phones.size() + count);
     for (const Field& f : fields) {
       if (f.text->empty()) continue;
-      UserPhone phone;
-      phone.number = std::move(*f.text);
+      UserPhone& phone = r.phones.emplace_back();
+      mevhelp::wapi::take(*f.text, phone.number);
       phone.type = f.type;
-      r.phones.push_back(std::move(phone));
     }
   }
 

@@ -1,19 +1,28 @@
 // CUserMinProfileResp on the generated listing of 60,000 users (about 20 MB), against expat
-// with empty handlers on the same text, in the same run. Prints the throughput ratio and what
-// the response holds in memory against the data it keeps.
-#include <benchmark/benchmark.h>
+// with empty handlers on the same text, in alternating rounds of one run (compare/compare.h).
+// Before the speed it prints what the response holds in memory after the parse and at its
+// peak during it, against the bytes of the records it keeps.
+//
+//   bench_xml_profile                        # memory lines, then the speed line
+//   bench_xml_profile --write-listing FILE   # writes the listing, e.g. for mevhelp parse
 #include <expat.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "compare/compare.h"
 #include "heap_meter.h"
 #include "mevhelp/wapi/user_profile.h"
 #include "xml/user_listing.h"
 
 namespace {
+
+constexpr double kSpeedGoal = 0.8;  // ours/raw throughput
+constexpr double kPeakGoal = 1.1;   // peak during the parse / the records' bytes
+constexpr const char* kWork = "CUserMinProfileResp vs raw expat, 60,000 users";
 
 void XMLCALL on_start(void*, const XML_Char*, const XML_Char**) {}
 void XMLCALL on_end(void*, const XML_Char*) {}
@@ -32,36 +41,9 @@ bool raw_parse(const std::string& doc) {
 bool ours_parse(const std::string& doc) {
   CUserMinProfileResp resp(TX::CStringT(bench_xml::kListingPrefix));
   const bool ok = resp.Parse(doc) && resp.profiles.size() == bench_xml::kListingUsers;
-  benchmark::DoNotOptimize(resp.profiles.data());
+  bench::keep(resp.profiles.data());
   return ok;
 }
-
-double total_ours = 0, total_raw = 0;
-
-// Each iteration reads the listing once each way, so that the load of a shared machine falls
-// on both alike; the counters give both throughputs and their ratio.
-void BM_MinProfileVsRawExpat(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  const std::string& doc = bench_xml::user_listing();
-  double ours = 0, raw = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    if (!raw_parse(doc)) state.SkipWithError("expat refused the listing");
-    const auto t1 = Clock::now();
-    if (!ours_parse(doc)) state.SkipWithError("the listing was not read whole");
-    const auto t2 = Clock::now();
-    raw += std::chrono::duration<double>(t1 - t0).count();
-    ours += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double mb = double(doc.size()) * double(state.iterations()) / 1e6;
-  state.counters["doc_MB"] = double(doc.size()) / 1e6;
-  state.counters["ours_MBps"] = mb / ours;
-  state.counters["raw_MBps"] = mb / raw;
-  state.counters["ratio_ours_raw"] = raw / ours;
-  total_ours += ours;
-  total_raw += raw;
-}
-BENCHMARK(BM_MinProfileVsRawExpat)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // What the response keeps: the text bytes alone, and the text together with the fixed size
 // of the records that must hold it.
@@ -85,43 +67,58 @@ Kept kept_by(const CUserMinProfileResp& resp) {
   return kept;
 }
 
-void report_memory() {
-  const std::string& doc = bench_xml::user_listing();
+// Returns false when the listing was not read whole.
+bool report_memory(const std::string& doc) {
   const std::size_t before = heap_meter::live_bytes();
   heap_meter::reset_peak();
   auto* resp = new CUserMinProfileResp(TX::CStringT(bench_xml::kListingPrefix));
-  if (!resp->Parse(doc)) {
-    std::printf("memory: the listing was not read\n");
+  if (!resp->Parse(doc) || resp->profiles.size() != bench_xml::kListingUsers) {
+    std::printf("memory: the listing was not read whole\n");
     delete resp;
-    return;
+    return false;
   }
   const std::size_t held = heap_meter::live_bytes() - before;
   const std::size_t peak = heap_meter::peak_bytes() - before;
   const Kept kept = kept_by(*resp);
-  std::printf("memory: %zu users from %zu bytes of XML\n", resp->profiles.size(), doc.size());
+  delete resp;
+  std::printf("memory: %zu users from %zu bytes of XML\n", bench_xml::kListingUsers, doc.size());
   std::printf("memory: held %zu bytes after the parse, peak %zu bytes during it\n", held, peak);
   std::printf("memory: kept text %zu bytes; records with their text %zu bytes\n", kept.text,
               kept.records);
-  std::printf("memory: held / records = %.3f, peak / records = %.3f\n",
-              double(held) / double(kept.records), double(peak) / double(kept.records));
   std::printf("memory: held / text = %.3f, held / XML = %.3f\n", double(held) / double(kept.text),
               double(held) / double(doc.size()));
-  delete resp;
+  std::printf("memory held/records = %.3f, peak/records = %.3f (goal \xE2\x89\xA4 %.2f)\n",
+              double(held) / double(kept.records), double(peak) / double(kept.records), kPeakGoal);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench_xml::user_listing();  // built once, before anything is measured
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (total_ours > 0) {
-    std::printf(
-        "ratio ours/raw = %.2f (throughput of CUserMinProfileResp / raw expat; goal >= 0.6)\n",
-        total_raw / total_ours);
+  const std::string& doc = bench_xml::user_listing();  // built once, before anything is measured
+  if (argc == 3 && std::strcmp(argv[1], "--write-listing") == 0) {
+    std::FILE* out = std::fopen(argv[2], "wb");
+    if (out == nullptr) return 1;
+    const bool written = std::fwrite(doc.data(), 1, doc.size(), out) == doc.size();
+    return std::fclose(out) == 0 && written ? 0 : 1;
   }
-  report_memory();
+  if (argc != 1) {
+    std::fprintf(stderr, "usage: %s [--write-listing FILE]\n", argv[0]);
+    return 64;
+  }
+  if (!report_memory(doc)) return 1;
+
+  bench::Comparison c;
+  c.work = kWork;
+  c.unit = "MB";
+  c.amount = double(doc.size()) / 1e6;
+  c.goal = kSpeedGoal;
+  c.ours = [&] {
+    if (!ours_parse(doc)) std::abort();
+  };
+  c.raw = [&] {
+    if (!raw_parse(doc)) std::abort();
+  };
+  bench::report(bench::compare(c));
   return 0;
 }

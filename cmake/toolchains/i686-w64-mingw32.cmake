@@ -12,6 +12,12 @@ set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${triple})
+# Installed with mevhelp (<prefix>/share/mevhelp/toolchains), this file makes that prefix a find
+# root too, so that a client's find_package(mevhelp) finds the package there.
+get_filename_component(mevhelp_prefix "${CMAKE_CURRENT_LIST_DIR}/../../.." ABSOLUTE)
+if(EXISTS "${mevhelp_prefix}/lib/cmake/mevhelp/mevhelpConfig.cmake")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${mevhelp_prefix}")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

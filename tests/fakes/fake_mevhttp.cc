@@ -13,36 +13,36 @@ using mevhttp::guid;
 class FakeBody final : public mevIHttpBody {
  public:
   explicit FakeBody(std::string bytes = {}) : bytes_(std::move(bytes)) {}
-  mevHRESULT QueryInterface(const mevGUID&, void** out) override {
+  mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID&, void** out) override {
     *out = nullptr;
     return mevE_NOINTERFACE;
   }
-  mevHRESULT QueryInterface2(const mevGUID&, void** out) override {
+  mevHRESULT MEVHTTP_CALL QueryInterface2(const mevGUID&, void** out) override {
     *out = nullptr;
     return mevE_NOINTERFACE;
   }
-  std::uint32_t AddRef() override { return ++refs_; }
-  std::uint32_t Release() override {
+  std::uint32_t MEVHTTP_CALL AddRef() override { return ++refs_; }
+  std::uint32_t MEVHTTP_CALL Release() override {
     const std::uint32_t left = --refs_;
     if (left == 0) delete this;
     return left;
   }
-  mevHRESULT GetSize(std::uint32_t* size) override {
+  mevHRESULT MEVHTTP_CALL GetSize(std::uint32_t* size) override {
     *size = static_cast<std::uint32_t>(bytes_.size());
     return mevS_OK;
   }
-  mevHRESULT Reset(std::uint32_t flags) override {
+  mevHRESULT MEVHTTP_CALL Reset(std::uint32_t flags) override {
     FakeHttp::instance().record({.slot = "body.5", .value = flags});
     bytes_.clear();
     return mevS_OK;
   }
-  mevHRESULT GetData(const void** data, std::uint32_t* size) override {
+  mevHRESULT MEVHTTP_CALL GetData(const void** data, std::uint32_t* size) override {
     FakeHttp::instance().record({.slot = "body.6"});
     *data = bytes_.data();
     *size = static_cast<std::uint32_t>(bytes_.size());
     return mevS_OK;
   }
-  mevHRESULT SetData(const void* data, std::uint32_t size) override {
+  mevHRESULT MEVHTTP_CALL SetData(const void* data, std::uint32_t size) override {
     bytes_.assign(static_cast<const char*>(data), size);
     FakeHttp::instance().record({.slot = "body.7", .data = bytes_});
     return mevS_OK;
@@ -59,55 +59,55 @@ class FakeBody final : public mevIHttpBody {
 template <class I>
 class Lasting : public I {
  public:
-  mevHRESULT QueryInterface2(const mevGUID&, void** out) override {
+  mevHRESULT MEVHTTP_CALL QueryInterface2(const mevGUID&, void** out) override {
     *out = nullptr;
     return mevE_NOINTERFACE;
   }
-  std::uint32_t AddRef() override { return 2; }
-  std::uint32_t Release() override { return 1; }
+  std::uint32_t MEVHTTP_CALL AddRef() override { return 2; }
+  std::uint32_t MEVHTTP_CALL Release() override { return 1; }
 };
 
 class FakePoint final : public Lasting<mevIEventPoint> {
  public:
-  mevHRESULT QueryInterface(const mevGUID&, void** out) override {
+  mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID&, void** out) override {
     *out = nullptr;
     return mevE_NOINTERFACE;
   }
-  mevHRESULT GetEventInterface(mevGUID* iid) override {
+  mevHRESULT MEVHTTP_CALL GetEventInterface(mevGUID* iid) override {
     *iid = guid(mevhttp::kClientEventId);
     return mevS_OK;
   }
-  mevHRESULT GetContainer(mevIEventContainer** out) override {
+  mevHRESULT MEVHTTP_CALL GetContainer(mevIEventContainer** out) override {
     *out = nullptr;
     return mevE_NOTIMPL;
   }
-  mevHRESULT Subscribe(mevIUnknown* sink, std::uint32_t* cookie) override {
+  mevHRESULT MEVHTTP_CALL Subscribe(mevIUnknown* sink, std::uint32_t* cookie) override {
     void* events = nullptr;
     if (sink->QueryInterface(guid(mevhttp::kClientEventId), &events) < 0) return mevE_FAIL;
     *cookie = 77;
     FakeHttp::instance().set_sink(static_cast<mevIHttpClientEvent*>(events), *cookie);
     return mevS_OK;
   }
-  mevHRESULT EnumSubscriptions(void** out) override {
+  mevHRESULT MEVHTTP_CALL EnumSubscriptions(void** out) override {
     *out = nullptr;
     return mevE_NOTIMPL;
   }
-  mevHRESULT Unsubscribe(std::uint32_t cookie) override {
+  mevHRESULT MEVHTTP_CALL Unsubscribe(std::uint32_t cookie) override {
     return FakeHttp::instance().drop_sink(cookie) ? mevS_OK : mevE_NOCONNECTION;
   }
 };
 
 class FakeContainer final : public Lasting<mevIEventContainer> {
  public:
-  mevHRESULT QueryInterface(const mevGUID&, void** out) override {
+  mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID&, void** out) override {
     *out = nullptr;
     return mevE_NOINTERFACE;
   }
-  mevHRESULT EnumEventPoints(void** out) override {
+  mevHRESULT MEVHTTP_CALL EnumEventPoints(void** out) override {
     *out = nullptr;
     return mevE_NOTIMPL;
   }
-  mevHRESULT FindEventPoint(const mevGUID& iid, mevIEventPoint** out) override {
+  mevHRESULT MEVHTTP_CALL FindEventPoint(const mevGUID& iid, mevIEventPoint** out) override {
     if (!(iid == guid(mevhttp::kClientEventId))) {
       *out = nullptr;
       return mevE_NOINTERFACE;
@@ -120,7 +120,7 @@ class FakeContainer final : public Lasting<mevIEventContainer> {
 
 class FakeClient final : public Lasting<mevIHttpClient> {
  public:
-  mevHRESULT QueryInterface(const mevGUID& iid, void** out) override {
+  mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID& iid, void** out) override {
     FakeHttp& http = FakeHttp::instance();
     if (iid == guid(mevhttp::kBodyInterfaceId)) {
       http.record({.slot = "client.0"});
@@ -138,8 +138,8 @@ class FakeClient final : public Lasting<mevIHttpClient> {
     *out = nullptr;
     return mevE_NOINTERFACE;
   }
-  mevHRESULT SendRequest(const char* url, const char* method, const char* headers,
-                         mevIHttpBody* body, mevHANDLE* handle) override {
+  mevHRESULT MEVHTTP_CALL SendRequest(const char* url, const char* method, const char* headers,
+                                      mevIHttpBody* body, mevHANDLE* handle) override {
     FakeHttp& http = FakeHttp::instance();
     *handle = http.give_handle ? http.next_handle() : 0;
     http.record({.slot = "client.4",
@@ -150,14 +150,17 @@ class FakeClient final : public Lasting<mevIHttpClient> {
                  .handle = *handle});
     return *handle != 0 ? mevS_OK : mevE_FAIL;
   }
-  mevHRESULT SetOption(mevHANDLE handle, std::uint32_t option, std::uint32_t value) override {
+  mevHRESULT MEVHTTP_CALL SetOption(mevHANDLE handle, std::uint32_t option,
+                                    std::uint32_t value) override {
     FakeHttp::instance().record(
         {.slot = "client.5", .handle = handle, .option = option, .value = value});
     return mevS_OK;
   }
-  mevHRESULT GetOption(mevHANDLE, std::uint32_t, std::uint32_t*) override { return mevE_NOTIMPL; }
-  mevHRESULT IsRunning(mevHANDLE, std::uint32_t*) override { return mevE_NOTIMPL; }
-  mevHRESULT CloseRequest(mevHANDLE handle) override {
+  mevHRESULT MEVHTTP_CALL GetOption(mevHANDLE, std::uint32_t, std::uint32_t*) override {
+    return mevE_NOTIMPL;
+  }
+  mevHRESULT MEVHTTP_CALL IsRunning(mevHANDLE, std::uint32_t*) override { return mevE_NOTIMPL; }
+  mevHRESULT MEVHTTP_CALL CloseRequest(mevHANDLE handle) override {
     FakeHttp::instance().record({.slot = "client.8", .handle = handle});
     return mevS_OK;
   }

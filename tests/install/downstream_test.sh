@@ -23,6 +23,7 @@ case " $pc_flags " in
   *"/../"* | *"//"*) echo "mevhelp.pc gives untidy paths: $pc_flags" >&2; exit 1 ;;
 esac
 # shellcheck disable=SC2086
-"$cxx" $flags -std=c++17 "${strict[@]}" "$source/main.cc" -o "$work/downstream-pc" $pc_flags
+"$cxx" $flags -std=c++17 "${strict[@]}" "$source/main.cc" \
+  "$source/system_checks_posix.cc" -o "$work/downstream-pc" $pc_flags
 "$work/downstream-pc" | grep -q "downstream: ok"
 echo "installed package found and linked through CMake and pkg-config; $(grep -o 'Each of [0-9]* installed headers' "$work/configure.log") compiled alone"

@@ -20,6 +20,18 @@
 
 namespace testing_files {
 
+// A path as UTF-8 text, the form the library takes paths in on every system (on Windows the
+// path's own string() is in the ANSI code page instead).
+inline std::string utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+// The path that UTF-8 text names.
+inline std::filesystem::path from_utf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 class TempFolder {
  public:
   TempFolder() {
@@ -40,16 +52,16 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  // The folder and the file `name` (UTF-8) in it, as UTF-8 paths.
+  std::string str() const { return utf8(path_); }
+  std::string file(const std::string& name) const { return utf8(path_ / from_utf8(name)); }
 
   // Writes `bytes` to the file `name` in the folder and gives its path.
   std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    const std::string target = file(name);
-    std::ofstream(target, std::ios::binary)
+    std::ofstream(path_ / from_utf8(name), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    return target;
+    return file(name);
   }
 
  private:

@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tools/tool_runner.h"
 #include "support/binary_builders.h"
+#include "tools/tool_runner.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{{"-h"}, "usage: mevhelp COMMAND"},
                       HelpCase{{"help"}, "usage: mevhelp COMMAND"},
                       HelpCase{{"help", "parse"}, "usage: mevhelp parse KIND"},
+                      HelpCase{{"help", "--help"}, "usage: mevhelp help"},
+                      HelpCase{{"help", "help"}, "usage: mevhelp help"},
                       HelpCase{{"parse", "--help"}, "usage: mevhelp parse KIND"},
                       HelpCase{{"parse", "login", "--help"}, "usage: mevhelp parse KIND"},
                       HelpCase{{"base64", "--help"}, "usage: mevhelp base64"},
@@ -54,12 +57,20 @@ TEST(ToolHelpTest, UnknownTopicIsAUsageError) {
   EXPECT_NE(run.err.find("unknown command frobnicate"), std::string::npos) << run.err;
 }
 
+// Every exit status the tool can return is in its help.
+TEST(ToolHelpTest, ListsEveryExitStatus) {
+  const tool_test::Run run = run_tool({"--help"});
+  for (const char* status : {"\n  0 ", "\n  2 ", "\n  64 ", "\n  66 ", "\n  70 ", "\n  74 "}) {
+    EXPECT_NE(run.out.find(status), std::string::npos) << status;
+  }
+}
+
 // --- base64 ---
 
 struct Base64Case {
   const char* name;
   std::vector<std::string> args;
-  std::string input;
+  std::optional<std::string> input;  // none: standard input closed
   int status;
   std::string out;
   friend std::ostream& operator<<(std::ostream& out, const Base64Case& c) { return out << c.name; }
@@ -83,6 +94,9 @@ const Base64Case kBase64Cases[] = {
     {"extra_operand", {"base64", "encode", "-", "x"}, "", 64, ""},
     {"unknown_option", {"base64", "encode", "--wrap=76"}, "", 64, ""},
     {"missing_file", {"base64", "decode", "/nonexistent/input"}, "", 66, ""},
+    {"over_the_limit", {"base64", "encode", "--max-input=2"}, "hi!", 2, ""},
+    {"at_the_limit", {"base64", "encode", "--max-input=3"}, "hi!", 0, "aGkh\n"},
+    {"closed_stdin", {"base64", "encode"}, std::nullopt, 66, ""},
 };
 
 class ToolBase64Test : public ::testing::TestWithParam<Base64Case> {};

@@ -2,6 +2,7 @@
 // standard error, and nothing on standard output.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -14,12 +15,12 @@ using tool_test::answer;
 using tool_test::run_tool;
 
 // "@FILE" in args stands for a scratch file holding `file_content`; "@FOLDER" for the scratch
-// folder itself.
+// folder itself. A null `input` runs the tool with standard input closed.
 struct ErrorCase {
   const char* name;
   std::vector<std::string> args;
   const char* file_content;
-  const char* input;  // standard input
+  std::optional<std::string> input;  // standard input
   int status;
   const char* err_part;  // a part of the message on standard error
   friend std::ostream& operator<<(std::ostream& out, const ErrorCase& c) { return out << c.name; }
@@ -27,28 +28,59 @@ struct ErrorCase {
 
 const ErrorCase kCases[] = {
     // Input that is read but is not a well-formed document: 2, with the reader's message and
-    // the line it names.
+    // the line and column it names, said once.
     {"mismatched_tag",
      {"parse", "login", "@FILE"},
      "<zltapi>\n<response>\n</zltapi>\n",
      "",
      2,
-     "bad.xml:3: not well-formed XML: mismatched tag"},
-    {"empty_file", {"parse", "grant", "@FILE"}, "", "", 2, "bad.xml:1: not well-formed XML"},
+     "bad.xml:3:3: not well-formed XML: mismatched tag\n"},
+    {"empty_file",
+     {"parse", "grant", "@FILE"},
+     "",
+     "",
+     2,
+     "bad.xml:1:1: not well-formed XML: no element found"},
     {"truncated_on_stdin",
      {"parse", "sites", "-"},
      nullptr,
      "<zltapi><return>",
      2,
-     "standard input:1: not well-formed XML"},
-    {"empty_stdin", {"parse", "minprofile"}, nullptr, "", 2, "standard input:1: not well-formed"},
+     "standard input:1:17: not well-formed XML"},
+    {"empty_stdin",
+     {"parse", "minprofile"},
+     nullptr,
+     "",
+     2,
+     "standard input:1:1: not well-formed XML: no element found"},
     {"text_after_root",
      {"parse", "initial", "@FILE"},
      "<zltapi/>\n<zltapi/>",
      "",
      2,
-     "bad.xml:2: not well-formed XML"},
+     "bad.xml:2:1: not well-formed XML: junk after document element"},
+    // Input over the limit: 2, whether the size is known before reading or only after.
+    {"file_over_the_limit",
+     {"parse", "login", "--max-input=8", "@FILE"},
+     "<zltapi/>\n",
+     "",
+     2,
+     "bad.xml is larger than the input limit of 8 bytes; --max-input raises it"},
+    {"stdin_over_the_limit",
+     {"parse", "login", "--max-input", "1k"},
+     nullptr,
+     "<zltapi>" + std::string(1024, ' ') + "</zltapi>",
+     2,
+     "standard input is larger than the input limit of 1 KiB"},
+    {"endless_device", {"parse", "login", "/dev/zero"}, nullptr, "", 2, "limit of 64 MiB"},
     // Input that cannot be read: 66.
+    {"closed_stdin", {"parse", "login"}, nullptr, std::nullopt, 66, "standard input is closed"},
+    {"read_error",
+     {"parse", "login", "/proc/self/mem"},
+     nullptr,
+     "",
+     66,
+     "cannot read /proc/self/mem: "},
     {"missing_file",
      {"parse", "login", "/nonexistent/answer.xml"},
      nullptr,
@@ -120,6 +152,24 @@ const ErrorCase kCases[] = {
      64,
      "unexpected argument more.xml"},
     {"help_with_a_value", {"parse", "--help=yes"}, nullptr, "", 64, "--help takes no value"},
+    {"limit_without_a_number",
+     {"parse", "login", "--max-input", "M"},
+     nullptr,
+     "",
+     64,
+     "--max-input takes a number of bytes"},
+    {"limit_with_an_unknown_unit",
+     {"parse", "login", "--max-input=5T"},
+     nullptr,
+     "",
+     64,
+     "--max-input takes a number of bytes"},
+    {"limit_beyond_the_system",
+     {"parse", "login", "--max-input=99999999999999999999999"},
+     nullptr,
+     "",
+     64,
+     "is more than this system can hold"},
     {"unknown_command", {"pars", "login"}, nullptr, "", 64, "unknown command pars"},
     {"no_command", {}, nullptr, "", 64, "a COMMAND is missing"},
 };
@@ -139,6 +189,7 @@ TEST_P(ToolParseErrorTest, ExitsWithTheDocumentedStatus) {
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err.find(c.err_part), std::string::npos) << run.err;
   EXPECT_TRUE(run.err.starts_with("mevhelp: ")) << run.err;
+  EXPECT_EQ(run.err.find("(line "), std::string::npos) << "position said twice: " << run.err;
   if (c.status == 64) {
     EXPECT_NE(run.err.find("--help'"), std::string::npos) << run.err;
   }
@@ -146,6 +197,23 @@ TEST_P(ToolParseErrorTest, ExitsWithTheDocumentedStatus) {
 
 INSTANTIATE_TEST_SUITE_P(BadInput, ToolParseErrorTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An input of exactly the limit is read; one byte more is refused, from a file (whose size is
+// known before reading) and from standard input (whose size is not).
+TEST(ToolInputLimitTest, TheLimitItselfIsAllowed) {
+  const tool_test::Scratch scratch;
+  const std::string doc = "<zltapi><response><result>success</result></response></zltapi>\n";
+  const std::string file = scratch.write("answer.xml", doc);
+  for (const bool from_stdin : {false, true}) {
+    for (const std::size_t limit : {doc.size(), doc.size() - 1}) {
+      std::vector<std::string> args = {"parse", "login", "--max-input=" + std::to_string(limit)};
+      if (!from_stdin) args.push_back(file);
+      const tool_test::Run run = run_tool(args, from_stdin ? doc : "");
+      SCOPED_TRACE((from_stdin ? "stdin, limit " : "file, limit ") + std::to_string(limit));
+      EXPECT_EQ(run.status, limit == doc.size() ? 0 : 2) << run.err;
+    }
+  }
+}
 
 // Output that cannot be written is a failure, not a success.
 TEST(ToolOutputTest, UnwritableOutputExitsWith74) {

@@ -57,15 +57,14 @@ std::string Scratch::write(const std::string& name, const std::string& content) 
   return file.string();
 }
 
-Run run_tool(const std::vector<std::string>& args, const std::string& input,
+Run run_tool(const std::vector<std::string>& args, const std::optional<std::string>& input,
              const std::vector<std::string>& env, const std::string& out_file) {
   Scratch scratch;
-  const std::string in = scratch.write("stdin", input);
   std::ostringstream command;
   for (const std::string& assignment : env) command << assignment << ' ';
   command << quote(MEVHELP_TOOL);
   for (const std::string& arg : args) command << ' ' << quote(arg);
-  command << " <" << quote(in) << " >"
+  command << (input ? " <" + quote(scratch.write("stdin", *input)) : std::string(" <&-")) << " >"
           << quote(out_file.empty() ? scratch.path("stdout") : out_file) << " 2>"
           << quote(scratch.path("stderr"));
   const int raw = std::system(command.str().c_str());

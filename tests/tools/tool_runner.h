@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,11 @@ class Scratch {
   std::filesystem::path folder_;
 };
 
-// Runs the tool with `args`, `input` on standard input and the environment assignments in
-// `env` ("TZ=UTC"). Standard output goes to `out_file` when one is named (Run::out is then
-// empty), else it is captured.
-Run run_tool(const std::vector<std::string>& args, const std::string& input = {},
+// Runs the tool with `args`, `input` on standard input (no `input`: standard input closed)
+// and the environment assignments in `env` ("TZ=UTC"). Standard output goes to `out_file`
+// when one is named (Run::out is then empty), else it is captured.
+Run run_tool(const std::vector<std::string>& args,
+             const std::optional<std::string>& input = std::string(),
              const std::vector<std::string>& env = {}, const std::string& out_file = {});
 
 // The path of one of the sign-in walk-through's sample answers.

@@ -1,11 +1,6 @@
 #include "tools/mevhelp/cli.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 namespace mevhelp_tool {
 
@@ -50,33 +45,6 @@ std::string Args::take_operand() {
   }
   if (done()) fail("an argument is missing");
   return args_[next_++];
-}
-
-std::string input_name(const std::string& file) {
-  return file.empty() || file == "-" ? "standard input" : file;
-}
-
-void check_readable(const std::string& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    throw InputError("cannot read " + file + ": it is a folder");
-  }
-  if (!std::ifstream(file, std::ios::binary)) throw InputError("cannot open " + file);
-}
-
-std::string read_input(const std::string& file) {
-  if (file.empty() || file == "-") {
-    std::ostringstream content;
-    content << std::cin.rdbuf();
-    if (std::cin.bad()) throw InputError("cannot read standard input");
-    return content.str();
-  }
-  check_readable(file);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw InputError("cannot open " + file);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw InputError("cannot read " + file);
-  return content;
 }
 
 void print_json(const nlohmann::ordered_json& value) {

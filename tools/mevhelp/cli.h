@@ -1,5 +1,5 @@
-// What every command of the mevhelp tool shares: exit codes, the argument cursor, input
-// reading and JSON output.
+// What every command of the mevhelp tool shares: exit codes, the argument cursor and JSON
+// output (input.h reads the inputs).
 #ifndef MEVHELP_TOOLS_MEVHELP_CLI_H_
 #define MEVHELP_TOOLS_MEVHELP_CLI_H_
 
@@ -17,9 +17,9 @@ namespace mevhelp_tool {
 // Exit codes that scripts can rely on; --help states them.
 enum ExitCode : int {
   kExitOk = 0,
-  kExitBadInput = 2,      // the input was read but rejected (bad XML, time text, no version)
+  kExitBadInput = 2,      // the input was rejected (bad XML, time text, no version, too large)
   kExitUsage = 64,        // unknown command, kind or option; missing or extra argument
-  kExitNoInput = 66,      // the input file cannot be opened or read
+  kExitNoInput = 66,      // the input cannot be opened or read (also a closed standard input)
   kExitSoftware = 70,     // an unexpected failure inside the tool
   kExitCannotWrite = 74,  // the output could not be written
 };
@@ -34,12 +34,6 @@ class UsageError : public std::runtime_error {
 
  private:
   std::string command_;
-};
-
-// Thrown when an input cannot be read: main prints the message and exits with kExitNoInput.
-class InputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // The arguments of one command, read front to back. Options may stand anywhere before "--";
@@ -96,14 +90,6 @@ bool read_command_line(Args& args, const char* help,
 // Returns false after printing `help` for --help; fails on anything else.
 bool read_flag_and_operand(Args& args, const std::string& flag, const char* help,
                            const std::string& operand_name, bool& flag_set, std::string& operand);
-
-// The whole content of `file`, or of standard input when `file` is "-" or empty. Throws
-// InputError naming the file when it cannot be read.
-std::string read_input(const std::string& file);
-// Throws InputError naming `file` when it cannot be opened for reading (or is a folder).
-void check_readable(const std::string& file);
-// The name an input goes by in messages: "standard input" or the file's name.
-std::string input_name(const std::string& file);
 
 // Writes `value` to standard output, indented, followed by a line break. Texts that are not
 // valid UTF-8 are written with U+FFFD in place of the bad bytes.

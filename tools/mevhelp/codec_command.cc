@@ -1,4 +1,5 @@
-// mevhelp base64 encode|decode: standard input to standard output through the library's codec.
+// mevhelp base64 encode|decode [--max-input SIZE] [FILE|-]: standard input to standard output
+// through the library's codec.
 #include <climits>
 #include <iostream>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace mevhelp_tool {
 
-const char kBase64Help[] = R"(usage: mevhelp base64 encode|decode [FILE|-]
+const char kBase64Help[] = R"(usage: mevhelp base64 encode|decode [--max-input SIZE] [FILE|-]
 
 Runs the library's Base64 codec (standard alphabet, '=' padding) on FILE or standard input
 and writes the result to standard output.
@@ -21,14 +22,18 @@ decode   decodes the text as the library does: one line break at the very end is
          characters after the last whole group of four are ignored; writes the bytes as
          they are
 
-Exit status: 0 done; 64 usage; 66 FILE cannot be read.
+--max-input SIZE
+         the largest input read, in bytes or with K, M or G (KiB, MiB, GiB); default 64M
+
+Exit status: 0 done; 2 an input larger than the limit; 64 usage; 66 FILE or standard input
+cannot be read.
 )";
 
 namespace {
 
 // The codec works on int lengths: large inputs go through in slices of whole groups.
-constexpr std::size_t kEncodeSlice = 3 * (1 << 20);
-constexpr std::size_t kDecodeSlice = 4 * (1 << 20);
+constexpr std::size_t kEncodeSlice = std::size_t{3} << 20;
+constexpr std::size_t kDecodeSlice = std::size_t{4} << 20;
 
 std::string encode(std::string& data) {
   std::string text;
@@ -67,15 +72,16 @@ std::string decode(std::string& text) {
 int run_base64(Args& args) {
   std::string direction;
   std::string file;
-  const auto no_options = [](const std::string&) { return false; };
-  if (!read_command_line(args, kBase64Help, no_options,
+  InputLimit limit;
+  const auto on_option = [&](const std::string& option) { return limit.take(args, option); };
+  if (!read_command_line(args, kBase64Help, on_option,
                          {{"encode or decode", &direction, true}, {"FILE", &file, false}})) {
     return kExitOk;
   }
   if (direction != "encode" && direction != "decode") {
     args.fail("expected encode or decode, not " + direction);
   }
-  std::string input = read_input(file);
+  std::string input = read_input(file, limit.bytes);
   if (direction == "encode") {
     std::cout << encode(input) << '\n';
   } else {

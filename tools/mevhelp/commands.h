@@ -1,10 +1,12 @@
 // The commands of the mevhelp tool. Each takes its arguments (after the command's name),
 // writes its result to standard output and returns an ExitCode (cli.h); a command line that
-// does not fit throws UsageError, an input that cannot be read throws InputError.
+// does not fit throws UsageError, an input that cannot be read throws InputError, an input
+// over the limit InputTooLarge (input.h).
 #ifndef MEVHELP_TOOLS_MEVHELP_COMMANDS_H_
 #define MEVHELP_TOOLS_MEVHELP_COMMANDS_H_
 
 #include "tools/mevhelp/cli.h"
+#include "tools/mevhelp/input.h"
 
 namespace mevhelp_tool {
 

@@ -1,4 +1,4 @@
-// mevhelp parse KIND [--prefix P] [--path P]... [FILE|-]
+// mevhelp parse KIND [--prefix P] [--path P]... [--max-input SIZE] [FILE|-]
 #include <functional>
 #include <iostream>
 #include <string>
@@ -9,7 +9,8 @@
 
 namespace mevhelp_tool {
 
-const char kParseHelp[] = R"(usage: mevhelp parse KIND [--prefix P] [--path P]... [FILE|-]
+const char kParseHelp[] =
+    R"(usage: mevhelp parse KIND [--prefix P] [--path P]... [--max-input SIZE] [FILE|-]
 
 Parses a saved web-API answer (an XML document) with the response class of KIND and prints
 every public field as JSON. FILE "-" or no FILE reads standard input.
@@ -30,6 +31,9 @@ sites        CGetZltAccountsResp
              in "/"; default "/zltapi/return/"
 --path P     a path to read: taken whole when it begins with "/", otherwise joined to the
              prefix (with a "/" added at its end when missing)
+--max-input SIZE
+             the largest input read, in bytes or with K, M or G (KiB, MiB, GiB);
+             default 64M
 
 Output: an object with "class", "IsSuccess", then one object per class or record that
 declares fields, named after it, in base-class order ("CXMLWapiMessage" first), each with
@@ -37,8 +41,9 @@ its fields in declaration order. Texts are strings (bytes that are not UTF-8 sho
 ints numbers, one-byte flags true/false, sequences arrays. "string" and "strings" add
 "paths", the paths read.
 
-Exit status: 0 parsed; 2 not well-formed XML (the reader's message and line go to standard
-error); 64 usage; 66 FILE cannot be read.
+Exit status: 0 parsed; 2 not well-formed XML ("FILE:LINE:COLUMN: not well-formed XML: why"
+goes to standard error) or an input larger than the limit; 64 usage; 66 FILE or standard
+input cannot be read.
 )";
 
 namespace {
@@ -52,33 +57,29 @@ struct ParseRequest {
   std::vector<std::string> paths;
 };
 
-// What parsing one document gave: its JSON, or the reader's message and line.
-struct Outcome {
-  bool parsed = false;
-  Json document;
-  std::string error;
+// Why a document was refused: the reader's message and line.
+struct ParseError {
+  std::string message;
   int line = 0;
 };
 
-// Parses `document` into `response` and writes the response's JSON; when the document is not
-// well-formed, keeps the reader's message and line instead.
+// Parses `document` into `response` and writes the response's JSON into `json`; when the
+// document is not well-formed, returns false with the reader's message and line in `error`.
 template <class Response>
-Outcome parse_into(Response& response, std::string_view document) {
-  Outcome outcome;
-  outcome.parsed = response.Parse(document);
-  if (outcome.parsed) {
-    outcome.document = to_document(response);
-  } else {
-    outcome.error = response.ErrorMessage();
-    outcome.line = response.ErrorLine();
+bool parse_into(Response& response, std::string_view document, Json& json, ParseError& error) {
+  if (!response.Parse(document)) {
+    error.message = response.ErrorMessage();
+    error.line = response.ErrorLine();
+    return false;
   }
-  return outcome;
+  json = to_document(response);
+  return true;
 }
 
 struct Kind {
   const char* name;
   Takes takes;
-  std::function<Outcome(const ParseRequest&, std::string_view)> run;
+  std::function<bool(const ParseRequest&, std::string_view, Json&, ParseError&)> run;
 };
 
 std::vector<TX::CStringT> to_texts(const std::vector<std::string>& paths) {
@@ -88,54 +89,54 @@ std::vector<TX::CStringT> to_texts(const std::vector<std::string>& paths) {
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> table = {
       {"login", Takes::kNothing,
-       [](const ParseRequest&, std::string_view doc) {
+       [](const ParseRequest&, std::string_view doc, Json& json, ParseError& error) {
          CXMLWapiLoginResponse r;
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"grant", Takes::kNothing,
-       [](const ParseRequest&, std::string_view doc) {
+       [](const ParseRequest&, std::string_view doc, Json& json, ParseError& error) {
          CGrantSessionResp r;
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"string", Takes::kOnePath,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          return_str_resp r(q.paths.front());
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"strings", Takes::kPaths,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          simple_strings_resp r(to_texts(q.paths));
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"initial", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CInitialConfigResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"upgrade", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          get_upgrade_info_resp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"additional", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CAdditionalConfigResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"profile", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CUserProfileResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"minprofile", Takes::kPrefix,
-       [](const ParseRequest& q, std::string_view doc) {
+       [](const ParseRequest& q, std::string_view doc, Json& json, ParseError& error) {
          CUserMinProfileResp r(q.prefix);
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
       {"sites", Takes::kNothing,
-       [](const ParseRequest&, std::string_view doc) {
+       [](const ParseRequest&, std::string_view doc, Json& json, ParseError& error) {
          CGetZltAccountsResp r;
-         return parse_into(r, doc);
+         return parse_into(r, doc, json, error);
        }},
   };
   return table;
@@ -148,8 +149,25 @@ const Kind* find_kind(const std::string& name) {
   return nullptr;
 }
 
+// "LINE:COLUMN: not well-formed XML: why". The reader's message ends in its own
+// " (line L, column C)"; that part becomes the prefix, so the position is said once.
+std::string parse_error_text(const ParseError& error) {
+  std::string why = error.message;
+  std::string position = std::to_string(error.line);
+  const std::string mark = " (line " + position + ", column ";
+  const std::size_t at = why.rfind(mark);
+  if (at != std::string::npos && why.ends_with(")")) {
+    const std::string column = why.substr(at + mark.size(), why.size() - 1 - at - mark.size());
+    if (!column.empty() && column.find_first_not_of("0123456789") == std::string::npos) {
+      position += ":" + column;
+      why.resize(at);
+    }
+  }
+  return position + ": not well-formed XML: " + why;
+}
+
 bool is_absolute_folder(const std::string& path) {
-  return path.size() >= 1 && path.front() == '/' && path.back() == '/';
+  return !path.empty() && path.front() == '/' && path.back() == '/';
 }
 
 // The path a --path value stands for: absolute ones whole, relative ones under the prefix.
@@ -168,7 +186,9 @@ int run_parse(Args& args) {
   bool prefix_given = false;
   std::vector<std::string> raw_paths;
   ParseRequest request;
+  InputLimit limit;
   const auto on_option = [&](const std::string& option) {
+    if (limit.take(args, option)) return true;
     if (option == "--prefix") {
       request.prefix = args.value(option);
       prefix_given = true;
@@ -200,16 +220,16 @@ int run_parse(Args& args) {
     request.paths.push_back(resolve_path(request.prefix, path));
   }
 
-  const std::string document = read_input(file);
-  Outcome outcome = kind->run(request, document);
-  if (!outcome.parsed) {
-    print_error(input_name(file) + ":" + std::to_string(outcome.line) +
-                ": not well-formed XML: " + outcome.error);
+  const std::string document = read_input(file, limit.bytes);
+  Json json;
+  ParseError error;
+  if (!kind->run(request, document, json, error)) {
+    print_error(input_name(file) + ":" + parse_error_text(error));
     return kExitBadInput;
   }
-  if (kind->takes == Takes::kOnePath) outcome.document["path"] = request.paths.front();
-  if (kind->takes == Takes::kPaths) outcome.document["paths"] = request.paths;
-  print_json(outcome.document);
+  if (kind->takes == Takes::kOnePath) json["path"] = request.paths.front();
+  if (kind->takes == Takes::kPaths) json["paths"] = request.paths;
+  print_json(json);
   return kExitOk;
 }
 

@@ -26,11 +26,23 @@ std::wstring user_time_picture() {
 }  // namespace
 
 int GetszTimeFormat(SYSTEMTIME* st, TX::CStringT& text) {
+  namespace port = mevhelp::port;
+  using mevhelp::utils::user_time_text;
   using mevhelp::utils::widen;
   try {
-    return mevhelp::utils::user_time_text(user_time_picture(),
-                                          widen(mevhelp::port::am_designator()),
-                                          widen(mevhelp::port::pm_designator()), st, text);
+    const std::wstring picture = user_time_picture();
+    if (port::has_time_formatter()) {
+      // The platform writes the time (Windows: GetTimeFormatW), with the user's designators.
+      return user_time_text(
+          picture,
+          [&](const mevhelp::utils::ClockTime& time) {
+            return port::time_without_seconds(picture, time.hour, time.minute, time.second,
+                                              mevhelp::utils::kTimeTextUnits);
+          },
+          st, text);
+    }
+    return user_time_text(picture, widen(port::am_designator()), widen(port::pm_designator()), st,
+                          text);
   } catch (const std::bad_alloc&) {
     return -1;
   }

@@ -5,9 +5,13 @@
 
 #include <tx/cstring.h>
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "mevhelp/systemtime.h"
+#include "utils/time/time_picture.h"
 
 namespace mevhelp::utils {
 
@@ -22,6 +26,13 @@ inline constexpr int kTimeTextUnits = 100;
 // its length in UTF-16 units plus one. May throw std::bad_alloc.
 int user_time_text(std::wstring_view picture, std::wstring_view am, std::wstring_view pm,
                    const SYSTEMTIME* st, TX::CStringT& text);
+
+// The same rules with another formatter in place of the library's picture formatter (the
+// platform's own, where it has one). It writes a valid time through the picture without its
+// seconds, or gives no value when it cannot.
+using TimeFormatter = std::function<std::optional<std::wstring>(const ClockTime&)>;
+int user_time_text(std::wstring_view picture, const TimeFormatter& format, const SYSTEMTIME* st,
+                   TX::CStringT& text);
 
 }  // namespace mevhelp::utils
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "port/port.h"
+
 namespace mevhelp::utils {
 
 bool ByteSource::read(std::uint64_t offset, std::size_t count,
@@ -17,7 +19,7 @@ bool MemorySource::read(std::uint64_t offset, std::size_t count, std::uint8_t* o
   return true;
 }
 
-FileSource::FileSource(const std::string& path) : file_(path, std::ios::binary) {
+FileSource::FileSource(const std::string& path) : file_(port::open_for_reading(path)) {
   if (!file_) return;
   file_.seekg(0, std::ios::end);
   const std::streamoff end = file_.tellg();

@@ -1,6 +1,7 @@
 #include "utils/version/version_cache.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "port/port.h"
@@ -28,7 +29,11 @@ std::string VersionCache::get(bool host_program) {
 }
 
 VersionCache& process_version_cache() {
-  static VersionCache cache(version_file_path, file_version_of_path);
+  // The system's version services where it has them (Windows), else the library's own reader.
+  static VersionCache cache(version_file_path, [](const std::string& path) {
+    std::optional<std::string> text = port::system_file_version(path);
+    return text ? *text : file_version_of_path(path);
+  });
   return cache;
 }
 

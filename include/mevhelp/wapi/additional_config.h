@@ -20,16 +20,18 @@
 // Several names exist twice. A CTriPolicy access text and the POLICY_INFO flag derived from
 // it share a name: qualify it (config.CTriPolicy::IMInt, config.POLICY_INFO::IMInt). The raw
 // texts enableClick2Call, searchGrpPresence, minP2PPort and maxP2PPort of
-// CAdditionalConfigResp hide the ORG_INFO values (config.ORG_INFO::minP2PPort).
+// CAdditionalConfigResp hide the ORG_INFO values derived from them (each member says how to
+// reach the value).
 #ifndef MEVHELP_WAPI_ADDITIONAL_CONFIG_H_
 #define MEVHELP_WAPI_ADDITIONAL_CONFIG_H_
+
+#include <tx/cstring.h>
 
 #include <vector>
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/initial_config.h"
 #include "mevhelp/wapi/message.h"
-#include <tx/cstring.h>
 
 // The user's conferencing and click-to-call settings.
 struct MEVHELP_API CUserConfigInfo : USER_BASE {
@@ -186,6 +188,8 @@ class MEVHELP_API CAdditionalConfigResp : public CXMLWapiMessage,
   // allowManualSetting and the voicemail texts are for the application; the others feed the
   // derived values. The reserved texts are never filled.
   TX::CStringT isActive;
+  // The raw text of "org/ext/ZLT/enableClick2Call/". It hides the flag derived from it:
+  // config.ORG_INFO::enableClick2Call.
   TX::CStringT enableClick2Call;
   TX::CStringT reservedText1;  // the text of ORG_INFO::reservedOrgFlag
   TX::CStringT disableOfflineMessage_B;
@@ -219,8 +223,12 @@ class MEVHELP_API CAdditionalConfigResp : public CXMLWapiMessage,
   TX::CStringT reservedText20;
   TX::CStringT downloadLinkEnable_B;
   TX::CStringT VOXAServiceType;
+  // The raw text of "org/ext/ZLT/searchGrpPresence/". It hides the flag derived from it:
+  // config.ORG_INFO::searchGrpPresence.
   TX::CStringT searchGrpPresence;
   TX::CStringT enableExternalAV_B;
+  // The raw texts of "org/ext/ZLT/P2PPort/maxP2PPort/" and ".../minP2PPort/". They hide the
+  // numbers read from them: config.ORG_INFO::maxP2PPort, config.ORG_INFO::minP2PPort.
   TX::CStringT maxP2PPort;
   TX::CStringT minP2PPort;
   TX::CStringT enablePortConfig_B;

@@ -9,9 +9,10 @@
 #ifndef MEVHELP_WAPI_GRANT_SESSION_H_
 #define MEVHELP_WAPI_GRANT_SESSION_H_
 
+#include <tx/cstring.h>
+
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include <tx/cstring.h>
 
 class MEVHELP_API CGrantSessionResp : public CXMLWapiMessage {
  public:

@@ -18,17 +18,18 @@
 // blanks and sign; 0 without digits), and a number beyond the int range gives INT_MAX or
 // INT_MIN.
 //
-// Several names exist twice: the raw text viewContactPhoto of CInitialConfigResp hides the
-// ORG_BASE flag of the same name, which reads as config.ORG_BASE::viewContactPhoto.
+// One name exists twice: the raw text viewContactPhoto of CInitialConfigResp hides the
+// ORG_BASE flag of the same name (the member says how to reach the flag).
 #ifndef MEVHELP_WAPI_INITIAL_CONFIG_H_
 #define MEVHELP_WAPI_INITIAL_CONFIG_H_
+
+#include <tx/cstring.h>
 
 #include <utility>
 #include <vector>
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include <tx/cstring.h>
 
 // Policy values shared by the configuration records.
 struct MEVHELP_API POLICY_BASE {
@@ -135,6 +136,8 @@ class MEVHELP_API CInitialConfigResp : public CXMLWapiMessage, public InitialCon
   // feed the derived flags, and itemKey, itemValue, inviteeEmail and inviteeToken hold the
   // item or invitee being read.
   TX::CStringT userIMVisibility_B;
+  // The raw text of "org/ext/ZLT/viewContactPhoto/". It hides the flag derived from it,
+  // ORG_BASE::viewContactPhoto: read the flag as config.ORG_BASE::viewContactPhoto.
   TX::CStringT viewContactPhoto;
   TX::CStringT HasSpaces;
   TX::CStringT IM_AES_ENCODING;

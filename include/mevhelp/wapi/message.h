@@ -6,8 +6,10 @@
 //   "cascading exception id = <id>"  -> cascadingExceptionID
 //   "siteUrl = <url>"                -> siteException
 // The first message that carries a marker decides its value; the value is the text after the
-// marker. When the response element closes after such a message, exceptionID becomes the
-// cascading id.
+// marker, up to the end of the message or to the other marker when one message carries both
+// ("cascading exception id = 5; siteUrl = http://s" gives "5" and "http://s"; the blanks, ';'
+// and ',' before the next marker are not part of the value). When the response element closes
+// after such a message, exceptionID becomes the cascading id.
 //
 //   CXMLWapiMessage status;
 //   if (status.Parse(body) && status.IsSuccess()) { ... }
@@ -17,9 +19,10 @@
 #ifndef MEVHELP_WAPI_MESSAGE_H_
 #define MEVHELP_WAPI_MESSAGE_H_
 
-#include "mevhelp/export.h"
 #include <tx/cstring.h>
 #include <xmlevents/xmlhandler.h>
+
+#include "mevhelp/export.h"
 
 class MEVHELP_API CXMLWapiMessage : public XMLEV::CXMLHandler {
  public:

@@ -11,11 +11,12 @@
 #ifndef MEVHELP_WAPI_STRING_RESPONSES_H_
 #define MEVHELP_WAPI_STRING_RESPONSES_H_
 
+#include <tx/cstring.h>
+
 #include <vector>
 
 #include "mevhelp/export.h"
 #include "mevhelp/wapi/message.h"
-#include <tx/cstring.h>
 
 class MEVHELP_API return_str_resp : public CXMLWapiMessage {
  public:

@@ -114,8 +114,7 @@ class MEVHELP_API CUserProfileResp : public CXMLWapiMessage, public USER_PROFILE
 
   TX::CStringT prefix;
 
-  // Working state of the user being read. `email` here is the e-mail element being read; the
-  // user's own address is USER_PROFILE::email (and profiles[i].email).
+  // Working state of the user being read.
   TX::CStringT viewProfile;
 
  private:
@@ -139,6 +138,9 @@ class MEVHELP_API CUserProfileResp : public CXMLWapiMessage, public USER_PROFILE
   TX::CStringT country;
   TX::CStringT ISOCountry;
   TX::CStringT emailType;
+  // The text of the e-mail element being read (an entry of `emails`). It hides the user's own
+  // address, USER_PROFILE::email ("user/email/"): read that one as resp.USER_PROFILE::email,
+  // or as profiles[i].email once the user is stored.
   TX::CStringT email;
 
   std::vector<USER_PROFILE> profiles;  // one per user element, document order

@@ -4,20 +4,24 @@
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+#include <tx/str_convert.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "log_file.h"
 
 namespace orblogger {
 namespace {
 
-constexpr std::size_t kFileSize = 10 * 1024 * 1024;
+constexpr std::size_t kFileSize = std::size_t{10} * 1024 * 1024;
 constexpr std::size_t kFileCount = 3;
 constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e [%t] %l %n %s:%# %!: %v";
 
@@ -32,10 +36,44 @@ int level_from_name(const char* text) {
                                     {"warn", ORBLogLevel_Warning},
                                     {"info", ORBLogLevel_Info},
                                     {"debug", ORBLogLevel_Debug}};
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  const std::string_view given(text);
   for (const Name& n : kNames) {
-    if (strcasecmp(text, n.name) == 0) return n.level;
+    const std::string_view name(n.name);
+    if (given.size() == name.size() && std::equal(given.begin(), given.end(), name.begin(),
+                                                  [&](char a, char b) { return lower(a) == b; })) {
+      return n.level;
+    }
   }
   return 0;
+}
+
+// A UTF-8 path in the form the file sink opens (UTF-16 where spdlog takes wide file names),
+// and back, for messages. Templates, so that only the branch of this build's form compiles.
+template <class Path>
+Path path_from_utf8(std::string_view utf8) {
+  if constexpr (std::is_same_v<typename Path::value_type, char>) {
+    return Path(utf8);
+  } else {
+    Path wide(utf8.size(), L'\0');
+    wide.resize(tx_str_convert(65001, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                               static_cast<int>(utf8.size())));
+    return wide;
+  }
+}
+
+template <class Path>
+std::string utf8_from_path(const Path& path) {
+  if constexpr (std::is_same_v<typename Path::value_type, char>) {
+    return path;
+  } else {
+    std::string narrow(path.size() * 4, '\0');
+    narrow.resize(tx_str_convert(65001, narrow.data(), static_cast<int>(narrow.size()), path.data(),
+                                 static_cast<int>(path.size())));
+    return narrow;
+  }
 }
 
 // ORB_LOG_LEVEL as an ORBLogLevel; 0 when unset or when it names no level (reported).
@@ -64,7 +102,7 @@ class DefaultSinks {
     stderr_level_ = stderr_level;
     file_slot_ = std::make_shared<spdlog::sinks::dist_sink_mt>();
     threshold_ = stderr_level;
-    if (const char* path = std::getenv("ORB_LOG_FILE"); path != nullptr && *path != '\0') {
+    if (const spdlog::filename_t path = log_file_from_environment(); !path.empty()) {
       open_file(path, env_level_ != 0 ? env_level_ : ORBLogLevel_Debug, "ORB_LOG_FILE");
     }
   }
@@ -73,8 +111,8 @@ class DefaultSinks {
   int threshold() const { return threshold_.load(std::memory_order_relaxed); }
   int env_level() const { return env_level_; }
 
-  int open_file(const char* path, int level, const char* who) {
-    if (path == nullptr || *path == '\0') {
+  int open_file(const spdlog::filename_t& path, int level, const char* who) {
+    if (path.empty()) {
       std::lock_guard lock(mutex_);
       file_slot_->set_sinks({});
       threshold_ = stderr_level_;
@@ -84,8 +122,9 @@ class DefaultSinks {
     try {
       file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kFileSize, kFileCount);
     } catch (const spdlog::spdlog_ex& e) {
-      std::fprintf(stderr, "orblogger: %s cannot open the log file \"%s\" (%s); %s\n", who, path,
-                   e.what(), has_file_ ? "the earlier log file stays" : "no log file is written");
+      std::fprintf(stderr, "orblogger: %s cannot open the log file \"%s\" (%s); %s\n", who,
+                   utf8_from_path(path).c_str(), e.what(),
+                   has_file_ ? "the earlier log file stays" : "no log file is written");
       return -1;
     }
     file->set_level(to_spdlog(level));
@@ -150,7 +189,8 @@ int set_log_file(const char* path, int level) {
                  level);
     return -1;
   }
-  return default_sinks().open_file(path, level, "ORBLogger_setLogFile");
+  return default_sinks().open_file(path_from_utf8<spdlog::filename_t>(path != nullptr ? path : ""),
+                                   level, "ORBLogger_setLogFile");
 }
 
 }  // namespace orblogger

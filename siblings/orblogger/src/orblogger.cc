@@ -52,7 +52,7 @@ int clamp_level(int level) {
 
 }  // namespace
 
-ORBLogger* ORBLogger_getLogger(const char* name) {
+ORBLogger* ORBLogger_getLogger(const char* name) try {
   if (name == nullptr) return nullptr;
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
@@ -65,6 +65,8 @@ ORBLogger* ORBLogger_getLogger(const char* name) {
   ORBLogger* result = logger.get();
   r.loggers.emplace(logger->name, std::move(logger));
   return result;
+} catch (...) {
+  return nullptr;  // out of memory: no logger, and every call on a null logger does nothing
 }
 
 int ORBLogger_setLogLevel(ORBLogger* logger, int level) {
@@ -73,15 +75,17 @@ int ORBLogger_setLogLevel(ORBLogger* logger, int level) {
   return 0;
 }
 
-int ORBLog_isDebugEnabled(ORBLogger* logger) {
+int ORBLog_isDebugEnabled(ORBLogger* logger) try {
   if (logger == nullptr) return 0;
   if (logger->level.load(std::memory_order_relaxed) < ORBLogLevel_Debug) return 0;
   if (host_sink().set.load(std::memory_order_acquire)) return 1;
   return orblogger::default_sinks_threshold() >= ORBLogLevel_Debug ? 1 : 0;
+} catch (...) {
+  return 0;  // the default sinks could not be made: nothing takes debug lines
 }
 
 void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
-            const char* message) {
+            const char* message) try {
   if (logger == nullptr || message == nullptr) return;
   if (static_cast<int>(level) > logger->level.load(std::memory_order_relaxed)) return;
   HostSink& host = host_sink();
@@ -89,19 +93,23 @@ void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, co
     if (in_host_sink) return;
     std::lock_guard lock(host.mutex);
     if (host.fn != nullptr) {
-      in_host_sink = true;
+      struct InSink {
+        InSink() { in_host_sink = true; }
+        ~InSink() { in_host_sink = false; }
+      } in_sink;
       host.fn(host.context, static_cast<int>(level), file != nullptr ? file : "", line,
               function != nullptr ? function : "", message);
-      in_host_sink = false;
       return;
     }
   }
   logger->output->log(spdlog::source_loc{file, line, function}, orblogger::to_spdlog(level), "{}",
                       message);
+} catch (...) {
+  // A line that cannot be written (no memory, a failing sink) is lost; the caller goes on.
 }
 
 void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, const char* function,
-            const wchar_t* message) {
+            const wchar_t* message) try {
   if (logger == nullptr || message == nullptr) return;
   if (static_cast<int>(level) > logger->level.load(std::memory_order_relaxed)) return;
   const std::wstring_view wide(message);
@@ -109,16 +117,22 @@ void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line, co
   narrow.resize(tx_str_convert(65001, narrow.data(), static_cast<int>(narrow.size()), wide.data(),
                                static_cast<int>(wide.size())));
   ORBLog(logger, level, file, line, function, narrow.c_str());
+} catch (...) {
+  // As above: the line is lost.
 }
 
-void ORBLogger_setSink(ORBLogSinkFn sink, void* context) {
+void ORBLogger_setSink(ORBLogSinkFn sink, void* context) try {
   HostSink& host = host_sink();
   std::lock_guard lock(host.mutex);
   host.fn = sink;
   host.context = context;
   host.set.store(sink != nullptr, std::memory_order_release);
+} catch (...) {
+  // The lock could not be taken: the sink stays as it was.
 }
 
-int ORBLogger_setLogFile(const char* path, int level) {
+int ORBLogger_setLogFile(const char* path, int level) try {
   return orblogger::set_log_file(path, level);
+} catch (...) {
+  return -1;  // no memory for the sink: the log file stays as it was
 }

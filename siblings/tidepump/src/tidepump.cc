@@ -23,8 +23,11 @@ struct Loop {
   std::deque<std::function<void()>> queue;
   std::function<void()> callback;
   bool closed = false;
-  int fd = detail::wakeup_open();
-  ~Loop() { detail::wakeup_close(fd); }
+  detail::Wakeup* wakeup = detail::wakeup_open();  // made on the hooking thread
+  Loop() = default;
+  Loop(const Loop&) = delete;
+  Loop& operator=(const Loop&) = delete;
+  ~Loop() { detail::wakeup_close(wakeup); }
 };
 
 class Registry {
@@ -69,19 +72,51 @@ std::function<void()> take_one(Loop& loop) {
   if (loop.closed || loop.queue.empty()) return {};
   std::function<void()> f = std::move(loop.queue.front());
   loop.queue.pop_front();
-  if (loop.queue.empty()) detail::wakeup_drain(loop.fd);
+  if (loop.queue.empty()) detail::wakeup_drain(loop.wakeup);
   return f;
 }
 
+// Runs one callable and then the hook's callback. An exception from either ends here, so that
+// none leaves tidepump's interface.
 void run_one(Loop& loop, std::function<void()>& f) {
-  f();
+  try {
+    f();
+  } catch (...) {
+  }
   f = nullptr;
-  std::function<void()> callback;
+  try {
+    std::function<void()> callback;
+    {
+      std::lock_guard lock(loop.mutex);
+      callback = loop.callback;
+    }
+    if (callback) callback();
+  } catch (...) {
+  }
+}
+
+// Runs what `loop` holds now; later arrivals wait for the next call.
+std::size_t run_batch(Loop& loop) {
+  std::size_t budget;
   {
     std::lock_guard lock(loop.mutex);
-    callback = loop.callback;
+    budget = loop.queue.size();
   }
-  if (callback) callback();
+  std::size_t ran = 0;
+  while (budget-- > 0) {
+    std::function<void()> f = take_one(loop);
+    if (!f) break;
+    run_one(loop, f);
+    ++ran;
+  }
+  return ran;
+}
+
+// Signals the loop again when callables are still queued, for a host whose wake-up was
+// consumed by a run that left them behind.
+void signal_if_queued(Loop& loop) {
+  std::lock_guard lock(loop.mutex);
+  if (!loop.closed && !loop.queue.empty()) detail::wakeup_signal(loop.wakeup);
 }
 
 }  // namespace
@@ -91,7 +126,7 @@ std::uint32_t thread_id() {
   return id;
 }
 
-loop_id hook_message_loop(std::function<void()> callback) {
+loop_id hook_message_loop(std::function<void()> callback) try {
   const std::uint32_t me = thread_id();
   std::shared_ptr<Loop> loop = Registry::instance().hook(me);
   {
@@ -99,9 +134,11 @@ loop_id hook_message_loop(std::function<void()> callback) {
     std::swap(loop->callback, callback);
   }
   return loop_id(me);  // the replaced callback is destroyed outside the lock
+} catch (...) {
+  return loop_id();
 }
 
-void unhook_message_loop() {
+void unhook_message_loop() try {
   std::shared_ptr<Loop> loop = Registry::instance().unhook(thread_id());
   if (!loop) return;
   std::deque<std::function<void()>> dropped;
@@ -111,14 +148,16 @@ void unhook_message_loop() {
     loop->closed = true;
     dropped.swap(loop->queue);
     callback.swap(loop->callback);
-    detail::wakeup_drain(loop->fd);
+    detail::wakeup_drain(loop->wakeup);
   }
+  detail::wakeup_unhook(loop->wakeup);  // closed: no thread signals it any more
   loop->arrived.notify_all();
   // `dropped` and `callback` are destroyed here, outside every lock: their destructors may
   // call back into tidepump.
+} catch (...) {
 }
 
-bool run_on_thread(loop_id target, std::function<void()> callable, int /*flags*/) {
+bool run_on_thread(loop_id target, std::function<void()> callable, int /*flags*/) try {
   std::shared_ptr<Loop> loop = Registry::instance().find(target.thread);
   if (loop) {
     std::unique_lock lock(loop->mutex);
@@ -126,7 +165,7 @@ bool run_on_thread(loop_id target, std::function<void()> callable, int /*flags*/
       const bool was_empty = loop->queue.empty();
       loop->queue.push_back(std::move(callable));
       // A non-empty queue has already been signalled and its waiter woken.
-      if (was_empty) detail::wakeup_signal(loop->fd);
+      if (was_empty) detail::wakeup_signal(loop->wakeup);
       lock.unlock();
       if (was_empty) loop->arrived.notify_all();
       return true;
@@ -134,46 +173,45 @@ bool run_on_thread(loop_id target, std::function<void()> callable, int /*flags*/
   }
   callable = nullptr;
   return false;
+} catch (...) {
+  callable = nullptr;
+  return false;
 }
 
-std::size_t run_pending() {
+std::size_t run_pending() try {
   std::shared_ptr<Loop> loop = Registry::instance().find(thread_id());
-  if (!loop) return 0;
-  std::size_t ran = 0;
-  std::size_t budget;
-  {
-    std::lock_guard lock(loop->mutex);
-    budget = loop->queue.size();  // what is queued now; later arrivals wait for the next call
-  }
-  while (budget-- > 0) {
-    std::function<void()> f = take_one(*loop);
-    if (!f) break;
-    run_one(*loop, f);
-    ++ran;
-  }
-  return ran;
+  return loop ? run_batch(*loop) : 0;
+} catch (...) {
+  return 0;
 }
 
-bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool run_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) try {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::shared_ptr<Loop> loop = Registry::instance().find(thread_id());
+  // The wait may have taken the host's wake-up while callables remain for later.
+  struct Rearm {
+    std::shared_ptr<Loop>& loop;
+    ~Rearm() {
+      if (loop) signal_if_queued(*loop);
+    }
+  } rearm{loop};
   for (;;) {
     if (done()) return true;
     if (!loop) return false;
-    std::function<void()> f;
     {
       std::unique_lock lock(loop->mutex);
-      // done() may be made true by another thread without queueing anything: look again
-      // every few milliseconds.
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline) {
         lock.unlock();
         return done();
       }
-      const auto until = std::min(deadline, now + kDoneRecheck);
-      if (!loop->arrived.wait_until(lock, until,
-                                    [&] { return loop->closed || !loop->queue.empty(); })) {
-        continue;
+      const auto ready = [&] { return loop->closed || !loop->queue.empty(); };
+      if (!ready()) {
+        // done() may be made true by another thread without queueing anything: look again
+        // every few milliseconds.
+        detail::wakeup_wait(loop->wakeup, lock, loop->arrived,
+                            std::min(deadline, now + kDoneRecheck));
+        if (!ready()) continue;
       }
       if (loop->closed) {
         lock.unlock();
@@ -181,14 +219,36 @@ bool run_until(const std::function<bool()>& done, std::chrono::milliseconds time
         continue;
       }
     }
-    f = take_one(*loop);
+    std::function<void()> f = take_one(*loop);
     if (f) run_one(*loop, f);
   }
+} catch (...) {
+  return false;
 }
 
-int wakeup_fd() {
+int wakeup_fd() try {
   std::shared_ptr<Loop> loop = Registry::instance().find(thread_id());
-  return loop ? loop->fd : -1;
+  return loop ? detail::wakeup_fd(loop->wakeup) : -1;
+} catch (...) {
+  return -1;
 }
 
+void* wakeup_event() try {
+  std::shared_ptr<Loop> loop = Registry::instance().find(thread_id());
+  return loop ? detail::wakeup_event(loop->wakeup) : nullptr;
+} catch (...) {
+  return nullptr;
+}
+
+namespace detail {
+
+void run_posted() try {
+  std::shared_ptr<Loop> loop = Registry::instance().find(thread_id());
+  if (!loop) return;
+  run_batch(*loop);
+  signal_if_queued(*loop);
+} catch (...) {
+}
+
+}  // namespace detail
 }  // namespace tidepump

@@ -96,7 +96,8 @@ int tx_str_convert(unsigned code_page, char* dst, int dst_capacity, const wchar_
     char32_t cp = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(src[i]));
     int used = 1;
     if (kWideIsUtf16 && cp >= 0xD800 && cp <= 0xDBFF && i + 1 < src_length) {
-      const char32_t low = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(src[i + 1]));
+      const char32_t low =
+          static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(src[i + 1]));
       if (low >= 0xDC00 && low <= 0xDFFF) {
         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         used = 2;

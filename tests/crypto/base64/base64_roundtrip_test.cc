@@ -1,10 +1,9 @@
-// Randomised checks: the encoder against OpenSSL's EVP_EncodeBlock and back through the
-// decoder on thousands of lengths, and every path of the engine (scalar, SSSE3, AVX2, the one
-// chosen at run time) against the decoding rules on texts full of padding, line breaks and bytes
-// outside the alphabet, with capacities large and short.
+// Randomised checks: the encoder against the system's (OpenSSL's EVP_EncodeBlock, crypt32's on
+// Windows) and back through the decoder on thousands of lengths, and every path of the engine
+// (scalar, SSSE3, AVX2, the one chosen at run time) against the decoding rules on texts full of
+// padding, line breaks and bytes outside the alphabet, with capacities large and short.
 #include <gtest/gtest.h>
 #include <mevhelp/base64.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "crypto/base64/base64_codec.h"
+#include "crypto/base64/reference_encoder.h"
 
 namespace {
 
@@ -25,15 +25,11 @@ std::string random_bytes(std::mt19937& rng, std::size_t n) {
   return s;
 }
 
-TEST(Base64RoundTrip, MatchesOpenSslAndDecodesBack) {
+TEST(Base64RoundTrip, MatchesTheSystemsEncoderAndDecodesBack) {
   std::mt19937 rng(20261222);
   for (std::size_t n = 0; n < 3000; ++n) {
     const std::string data = random_bytes(rng, n);
-    std::string reference(b64::encoded_size(n) + 1, '\0');
-    const int ref_len =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(reference.data()),
-                        reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(n));
-    reference.resize(ref_len);
+    const std::string reference = base64_test::reference_encode(data);
     const TX::CStringT text = EncodeBase64(data.data(), static_cast<unsigned>(n));
     ASSERT_EQ(text.str(), reference) << "length " << n;
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "system_checks.h"
+
 namespace {
 int lines = 0;
 void count_line(void*, int, const char*, int, const char*, const char*) { ++lines; }
@@ -22,6 +24,7 @@ int main() {
     std::printf("downstream: lines=%d\n", lines);
     return 1;
   }
+  if (!system_checks()) return 1;
   std::printf("downstream: %s\n", text.c_str());
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -11,7 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/environment.h"
+
 namespace {
+
+// Windows ends a line in the log file with CR LF, other systems with LF.
+#if defined(_WIN32)
+constexpr const char* kLineEnd = "\r\n";
+#else
+constexpr const char* kLineEnd = "\n";
+#endif
 
 struct Captured {
   int level;
@@ -118,20 +128,30 @@ class OrbLoggerEnvironment : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
+// A UTF-8 path as the file system names it (UTF-16 on Windows).
+std::filesystem::path file_path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 std::string read_file(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(file_path(path), std::ios::binary);
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
 }
 
-TEST_F(OrbLoggerEnvironment, LogFileTakesEveryLine) {
-  const std::string path = ::testing::TempDir() + "orblogger_every_line.log";
-  std::remove(path.c_str());
+// Each case names its file: a plain one, and one whose name the ANSI code page of a Windows
+// system cannot spell, which opens only through UTF-16.
+class OrbLoggerLogFile : public OrbLoggerEnvironment,
+                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OrbLoggerLogFile, TakesEveryLineEachEndedAsTheSystemEndsLines) {
+  const std::string path = ::testing::TempDir() + GetParam();
+  std::filesystem::remove(file_path(path));
   EXPECT_EXIT(
       {
-        setenv("ORB_LOG_FILE", path.c_str(), 1);
-        unsetenv("ORB_LOG_LEVEL");
+        test_env::set("ORB_LOG_FILE", path);
+        test_env::unset("ORB_LOG_LEVEL");
         ORBLogger* log = ORBLogger_getLogger("test.file");
         ORBLogger_setLogLevel(log, ORBLogLevel_Debug);
         if (ORBLog_isDebugEnabled(log) == 0) std::exit(3);
@@ -141,15 +161,21 @@ TEST_F(OrbLoggerEnvironment, LogFileTakesEveryLine) {
       },
       ::testing::ExitedWithCode(0), "error line");
   const std::string text = read_file(path);
-  EXPECT_NE(text.find("debug line"), std::string::npos) << text;
-  EXPECT_NE(text.find("error line"), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("debug line") + kLineEnd), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("error line") + kLineEnd), std::string::npos) << text;
+  EXPECT_EQ(text.find("\r\r"), std::string::npos) << text;
+  std::filesystem::remove(file_path(path));
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, OrbLoggerLogFile,
+                         ::testing::Values("orblogger_every_line.log",
+                                           "orblogger_\xE6\x97\xA5\xE6\x9C\xAC_\xC3\xA9.log"));
 
 TEST_F(OrbLoggerEnvironment, LevelVariableSetsTheDefaultThreshold) {
   EXPECT_EXIT(
       {
-        unsetenv("ORB_LOG_FILE");
-        setenv("ORB_LOG_LEVEL", "debug", 1);
+        test_env::unset("ORB_LOG_FILE");
+        test_env::set("ORB_LOG_LEVEL", "DEBUG");
         ORBLogger* log = ORBLogger_getLogger("test.level");
         if (ORBLog_isDebugEnabled(log) == 0) std::exit(4);
         ORBLog(log, ORBLogLevel_Debug, "file.cc", 7, "fn", "shown debug");
@@ -158,8 +184,8 @@ TEST_F(OrbLoggerEnvironment, LevelVariableSetsTheDefaultThreshold) {
       ::testing::ExitedWithCode(0), "shown debug");
   EXPECT_EXIT(
       {
-        unsetenv("ORB_LOG_FILE");
-        unsetenv("ORB_LOG_LEVEL");
+        test_env::unset("ORB_LOG_FILE");
+        test_env::unset("ORB_LOG_LEVEL");
         ORBLogger* log = ORBLogger_getLogger("test.level");
         ORBLogger_setLogLevel(log, ORBLogLevel_Debug);
         // Without a file only warnings and errors reach standard error: debug is not wanted.
@@ -208,14 +234,14 @@ TEST_P(OrbLoggerBadEnvironment, IsReportedOnceAndDefaultsHold) {
   EXPECT_EXIT(exit_with_stderr_count(err_path, c.report,
                                      [&] {
                                        if (c.log_file != nullptr) {
-                                         setenv("ORB_LOG_FILE", (blocker + c.log_file).c_str(), 1);
+                                         test_env::set("ORB_LOG_FILE", blocker + c.log_file);
                                        } else {
-                                         unsetenv("ORB_LOG_FILE");
+                                         test_env::unset("ORB_LOG_FILE");
                                        }
                                        if (c.log_level != nullptr) {
-                                         setenv("ORB_LOG_LEVEL", c.log_level, 1);
+                                         test_env::set("ORB_LOG_LEVEL", c.log_level);
                                        } else {
-                                         unsetenv("ORB_LOG_LEVEL");
+                                         test_env::unset("ORB_LOG_LEVEL");
                                        }
                                        for (const char* name : {"test.bad.a", "test.bad.b"}) {
                                          ORBLogger* log = ORBLogger_getLogger(name);
@@ -244,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ORBLogger_setLogFile works in the running process: the default sinks change for every logger.
-class OrbLoggerLogFile : public ::testing::Test {
+class OrbLoggerSetLogFile : public ::testing::Test {
  protected:
   void SetUp() override {
     ORBLogger_setSink(nullptr, nullptr);
@@ -256,10 +282,10 @@ class OrbLoggerLogFile : public ::testing::Test {
   ORBLogger* log_ = nullptr;
 };
 
-TEST_F(OrbLoggerLogFile, TakesLinesUpToItsLevelAndCanBeReplacedAndClosed) {
+TEST_F(OrbLoggerSetLogFile, TakesLinesUpToItsLevelAndCanBeReplacedAndClosed) {
   const std::string first = path("orblogger_first.log"), second = path("orblogger_second.log");
-  std::remove(first.c_str());
-  std::remove(second.c_str());
+  std::filesystem::remove(file_path(first));
+  std::filesystem::remove(file_path(second));
 
   ASSERT_EQ(ORBLogger_setLogFile(first.c_str(), ORBLogLevel_Info), 0);
   EXPECT_EQ(ORBLog_isDebugEnabled(log_), 0) << "no default sink takes debug lines";
@@ -284,10 +310,10 @@ TEST_F(OrbLoggerLogFile, TakesLinesUpToItsLevelAndCanBeReplacedAndClosed) {
   EXPECT_EQ(count_of(one + two, "after close"), 0);
 }
 
-TEST_F(OrbLoggerLogFile, RefusalKeepsTheFileAndSaysWhyOnStandardError) {
+TEST_F(OrbLoggerSetLogFile, RefusalKeepsTheFileAndSaysWhyOnStandardError) {
   const std::string kept = path("orblogger_kept.log");
   const std::string blocker = path("orblogger_blocker");
-  std::remove(kept.c_str());
+  std::filesystem::remove(file_path(kept));
   std::ofstream(blocker) << "a file, so nothing can be made under it";
   ASSERT_EQ(ORBLogger_setLogFile(kept.c_str(), ORBLogLevel_Info), 0);
 
@@ -309,8 +335,8 @@ TEST_F(OrbLoggerLogFile, RefusalKeepsTheFileAndSaysWhyOnStandardError) {
   ORBLog(log_, ORBLogLevel_Info, "file.cc", 1, "fn", "still kept");
   ASSERT_EQ(ORBLogger_setLogFile(nullptr, ORBLogLevel_Debug), 0);  // closing flushes
   EXPECT_EQ(count_of(read_file(kept), "still kept"), 1);
-  std::ifstream level_file(path("orblogger_level.log"));
-  EXPECT_FALSE(level_file.is_open()) << "a refused level opens nothing";
+  EXPECT_FALSE(std::filesystem::exists(file_path(path("orblogger_level.log"))))
+      << "a refused level opens nothing";
 }
 
 }  // namespace

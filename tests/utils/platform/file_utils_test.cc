@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -15,11 +16,20 @@ namespace {
 using PlatformUtils::FileUtils;
 using PlatformUtils::FileUtilsImpl;
 
-// --- Splitting and the separator (POSIX: '/', and '\' only in paths without '/') ---
+// --- Splitting and the separator ---
+
+// The system's separator splits a path ('\' on Windows, '/' elsewhere); the other one splits
+// only a path that holds none of the system's.
+#if defined(_WIN32)
+const std::string kSeparator = "\\";
+#else
+const std::string kSeparator = "/";
+#endif
 
 struct NameCase {
   std::string path;
   std::string name;
+  std::optional<std::string> windows_name = {};  // where the system's separator decides
   friend std::ostream& operator<<(std::ostream& out, const NameCase& c) {
     return out << "'" << c.path << "'";
   }
@@ -30,7 +40,9 @@ class FileNameTest : public ::testing::TestWithParam<NameCase> {};
 TEST_P(FileNameTest, TakesThePartAfterTheLastSeparator) {
   FileUtilsImpl impl;
   FileUtils& files = impl;
-  EXPECT_EQ(files.getFileName(GetParam().path), GetParam().name);
+  const NameCase& c = GetParam();
+  EXPECT_EQ(files.getFileName(c.path),
+            kSeparator == "/" ? c.name : c.windows_name.value_or(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,18 +51,20 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"docs/report.txt", "report.txt"},
                       NameCase{"report.txt", "report.txt"}, NameCase{"/home/ann/", ""},
                       NameCase{"C:\\docs\\report.txt", "report.txt"}, NameCase{"C:\\docs\\", ""},
-                      NameCase{"a/b\\c", "b\\c"}, NameCase{"a\\b/c", "c"},
+                      NameCase{"a/b\\c", "b\\c", "c"}, NameCase{"a\\b/c", "c", "b/c"},
                       NameCase{"/report.txt", "report.txt"}, NameCase{"", ""}));
 
-TEST(FileUtilsTest, SeparatorIsSlashAndObjectsCopy) {
+TEST(FileUtilsTest, SeparatorIsTheSystemsAndObjectsCopy) {
   FileUtilsImpl impl;
   FileUtilsImpl copy(impl);
   copy = impl;
   FileUtils& files = copy;
-  EXPECT_EQ(files.getFileSeparator(), "/");
+  EXPECT_EQ(files.getFileSeparator(), kSeparator);
 }
 
 // --- Existence and unique names in a real folder ---
+
+const std::string kNonAscii = "r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5.txt";  // "résumé 日.txt"
 
 class UniqueNameTest : public ::testing::Test {
  protected:
@@ -70,6 +84,9 @@ TEST_F(UniqueNameTest, CheckFileExistsSeesFilesAndFolders) {
   EXPECT_FALSE(files_.checkFileExists(""));
   // The path ends at its first NUL.
   EXPECT_TRUE(files_.checkFileExists(folder_.file("a.txt") + std::string("\0zz", 3)));
+  // A name that only UTF-16 spells on Windows.
+  present({kNonAscii});
+  EXPECT_TRUE(files_.checkFileExists(folder_.file(kNonAscii)));
 }
 
 struct UniqueCase {
@@ -88,7 +105,7 @@ TEST_P(UniqueNameTableTest, NumbersTheFirstFreeName) {
   const UniqueCase& c = GetParam();
   present(c.present);
   EXPECT_EQ(files_.makeUniqueFileName(folder_.str(), c.name), c.expected);
-  EXPECT_EQ(files_.makeUniqueFileName(folder_.str() + "/", c.name), c.expected);
+  EXPECT_EQ(files_.makeUniqueFileName(folder_.str() + kSeparator, c.name), c.expected);
   EXPECT_EQ(files_.makeUniqueFileName(folder_.file(c.name)), folder_.file(c.expected));
 }
 
@@ -102,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UniqueCase{{"README"}, "README", "README(1)"},
                       UniqueCase{{"archive.tar.gz"}, "archive.tar.gz", "archive.tar(1).gz"},
                       UniqueCase{{".profile"}, ".profile", "(1).profile"},
-                      UniqueCase{{"a.", "a(1)."}, "a.", "a(2)."}));
+                      UniqueCase{{"a.", "a(1)."}, "a.", "a(2)."},
+                      UniqueCase{
+                          {kNonAscii}, kNonAscii, "r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5(1).txt"}));
 
 TEST_F(UniqueNameTest, CountsPastNine) {
   std::vector<std::string> names = {"n.txt"};

@@ -77,6 +77,9 @@ struct ToSysCase {
   const char* zone;
   long long t;
   SYSTEMTIME local;
+  // Set where Wine's zone data, which Windows programs under Wine see, differs from the zone's
+  // real rules (and from Windows' own data): the case cannot pass there.
+  const char* wine_differs = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const ToSysCase& c) {
@@ -87,6 +90,10 @@ class ConvertTimeToSysTimeZoneTest : public testing::TestWithParam<ToSysCase> {}
 
 TEST_P(ConvertTimeToSysTimeZoneTest, BreaksDownInTheMachineZone) {
   time_test::ScopedZone zone(GetParam().zone);
+  if (!zone.applies()) GTEST_SKIP() << "runs where the program starts in " << GetParam().zone;
+  if (GetParam().wine_differs != nullptr && time_test::running_under_wine()) {
+    GTEST_SKIP() << GetParam().wine_differs;
+  }
   SYSTEMTIME st = time_test::marked_time();
   ConvertTimeToSysTime(GetParam().t, &st, true);
   EXPECT_EQ(st, GetParam().local);
@@ -103,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ToSysCase{"America/New_York", 1358208000, make_time(2013, 1, 14, 19)},
                     ToSysCase{"Asia/Kolkata", 1367403630, make_time(2013, 5, 1, 15, 50, 30)},
                     ToSysCase{"Australia/Lord_Howe", 1367403630, make_time(2013, 5, 1, 20, 50, 30)},
-                    ToSysCase{"Australia/Lord_Howe", 1358208000, make_time(2013, 1, 15, 11)}));
+                    ToSysCase{"Australia/Lord_Howe", 1358208000, make_time(2013, 1, 15, 11),
+                              "Wine 8 gives Lord Howe a daylight shift of 60 minutes, not 30"}));
 
 TEST(ConvertTimeToSysTime, UtcBreakdownOfLeapDay) {
   SYSTEMTIME st = time_test::marked_time();
@@ -114,6 +122,7 @@ TEST(ConvertTimeToSysTime, UtcBreakdownOfLeapDay) {
 TEST(ConvertTimeToSysTime, ZeroStandsForNow) {
   for (const char* zone : time_test::kZones) {
     time_test::ScopedZone scoped(zone);
+    if (!scoped.applies()) continue;  // runs where the program starts in that zone
     for (bool local : {false, true}) {
       const long long before = time_test::reference_now();
       SYSTEMTIME st = time_test::marked_time();
@@ -170,6 +179,7 @@ class Systime2GmtTest : public testing::TestWithParam<GmtCase> {};
 TEST_P(Systime2GmtTest, FieldsAsUtcMinusOffsetInEveryZone) {
   for (const char* zone : time_test::kZones) {
     time_test::ScopedZone scoped(zone);
+    if (!scoped.applies()) continue;  // runs where the program starts in that zone
     SYSTEMTIME st = GetParam().st;
     EXPECT_EQ(systime2gmt(&st, GetParam().offset), GetParam().expected) << zone;
     EXPECT_EQ(st, GetParam().st) << "the record is only read";

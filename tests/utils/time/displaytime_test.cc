@@ -116,6 +116,10 @@ std::wstring repeat(const std::wstring& piece, int count) {
 }
 
 const SYSTEMTIME k130507 = make_time(2013, 5, 1, 13, 5, 7);
+// U+1F600 as the platform's wide text: two UTF-16 units where wchar_t has 16 bits.
+const std::wstring kOutsideBmp =
+    sizeof(wchar_t) == 2 ? std::wstring{static_cast<wchar_t>(0xD83D), static_cast<wchar_t>(0xDE00)}
+                         : std::wstring(1, static_cast<wchar_t>(0x1F600));
 INSTANTIATE_TEST_SUITE_P(
     Pictures, UserTimeTextTest,
     testing::Values(
@@ -126,9 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(97, 'x') + "09"},
         UserTextCase{"result_grows_past_99", repeat(L"H:", 49) + L"H", k130507, 0, ""},
         UserTextCase{"result_grows_to_99", repeat(L"H:", 33), k130507, 100, repeat("13:", 33)},
-        UserTextCase{"outside_bmp_counts_two", std::wstring(50, L'\U0001F600'), k090507, 0,
-                     std::nullopt},
-        UserTextCase{"outside_bmp_fits", std::wstring(49, L'\U0001F600'), k090507, 99,
+        UserTextCase{"outside_bmp_counts_two", repeat(kOutsideBmp, 50), k090507, 0, std::nullopt},
+        UserTextCase{"outside_bmp_fits", repeat(kOutsideBmp, 49), k090507, 99,
                      repeat("\xF0\x9F\x98\x80", 49)},
         UserTextCase{"hour_24", L"HH:mm", make_time(2013, 5, 1, 24), 0, ""},
         UserTextCase{"minute_60", L"HH:mm", make_time(2013, 5, 1, 9, 60), 0, ""},
@@ -138,6 +141,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "09\xe6\x99\x82"
                      "05"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A formatter of the platform's stands in for the library's; the buffer rules stay.
+TEST(UserTimeText, AnotherFormatterKeepsTheRules) {
+  TX::CStringT text("untouched");
+  const auto refuses = [](const mevhelp::utils::ClockTime&) -> std::optional<std::wstring> {
+    return std::nullopt;
+  };
+  EXPECT_EQ(mevhelp::utils::user_time_text(L"HH:mm", refuses, &k090507, text), 0);
+  EXPECT_EQ(text, "");
+  const auto long_text = [](const mevhelp::utils::ClockTime&) -> std::optional<std::wstring> {
+    return std::wstring(100, L'x');
+  };
+  EXPECT_EQ(mevhelp::utils::user_time_text(L"HH:mm", long_text, &k090507, text), 0);
+  const auto writes = [](const mevhelp::utils::ClockTime& t) -> std::optional<std::wstring> {
+    return std::to_wstring(t.hour) + L"h" + std::to_wstring(t.minute);
+  };
+  EXPECT_EQ(mevhelp::utils::user_time_text(L"HH:mm", writes, &k090507, text), 4);
+  EXPECT_EQ(text, "9h5");
+  text = "untouched";
+  EXPECT_EQ(mevhelp::utils::user_time_text(L"HH:mm", writes, nullptr, text), 6);
+  EXPECT_EQ(text, "untouched");
+}
 
 TEST(UserTimeText, NullRecordGivesPictureLengthPlusOne) {
   TX::CStringT text("untouched");
@@ -149,14 +174,23 @@ TEST(UserTimeText, NullRecordGivesPictureLengthPlusOne) {
   EXPECT_EQ(text, "untouched");
 }
 
-// GetszTimeFormat and SystemTimeToStrHour on the pictures of installed locales.
-struct LocaleCase {
-  const char* locale;
-  int picture_result;  // GetszTimeFormat with a null record
-  SYSTEMTIME st;
-  int time_result;
+// GetszTimeFormat and SystemTimeToStrHour on the pictures of installed locales. The locales'
+// own pictures differ by system: glibc's en_US writes %r ("hh:mm:ss tt"), its C and de_DE
+// locales "HH:mm:ss", its ja_JP "H時M分S秒"; Windows' en-US (also what Wine gives a program
+// started in the C locale) writes "h:mm:ss tt", de-DE "HH:mm:ss" and ja-JP "H:mm:ss". Each
+// case therefore holds what each system gives.
+struct LocaleResult {
+  int picture_result;     // GetszTimeFormat with a null record
+  int time_result;        // GetszTimeFormat with the record
   const char* time_text;  // GetszTimeFormat's text
   const char* hour_text;  // SystemTimeToStrHour's text
+};
+
+struct LocaleCase {
+  const char* locale;
+  SYSTEMTIME st;
+  LocaleResult posix;
+  LocaleResult windows;
 };
 
 std::ostream& operator<<(std::ostream& os, const LocaleCase& c) {
@@ -167,55 +201,97 @@ class LocaleTimeTest : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleTimeTest, UsesTheUserTimePicture) {
   const LocaleCase& c = GetParam();
+#if defined(_WIN32)
+  const LocaleResult& want = c.windows;
+#else
+  const LocaleResult& want = c.posix;
+#endif
   time_test::ScopedTimeLocale locale(c.locale);
   ASSERT_TRUE(locale.ok()) << c.locale << " is not installed (package locales-all)";
+  if (!locale.applies()) GTEST_SKIP() << "runs where the program starts in " << c.locale;
 
   TX::CStringT text("untouched");
-  EXPECT_EQ(GetszTimeFormat(nullptr, text), c.picture_result);
+  EXPECT_EQ(GetszTimeFormat(nullptr, text), want.picture_result);
   EXPECT_EQ(text, "untouched");
 
   SYSTEMTIME st = c.st;
-  EXPECT_EQ(GetszTimeFormat(&st, text), c.time_result);
-  EXPECT_EQ(text, c.time_text);
+  EXPECT_EQ(GetszTimeFormat(&st, text), want.time_result);
+  EXPECT_EQ(text, want.time_text);
 
   SystemTimeToStrHour(st, text);
-  EXPECT_EQ(text, c.hour_text);
+  EXPECT_EQ(text, want.hour_text);
 }
 
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleTimeTest,
+                         testing::Values(LocaleCase{"C",
+                                                    k090507,
+                                                    {9, 6, "09:05", "05/01/2013 09:05"},
+                                                    {11, 8, "9:05 AM", "05/01/2013 9:05 AM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    k090507,
+                                                    {12, 9, "09:05 AM", "05/01/2013 09:05 AM"},
+                                                    {11, 8, "9:05 AM", "05/01/2013 9:05 AM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    make_time(2013, 5, 1, 0, 0, 0),
+                                                    {12, 9, "12:00 AM", "05/01/2013 12:00 AM"},
+                                                    {11, 9, "12:00 AM", "05/01/2013 12:00 AM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    k130507,
+                                                    {12, 9, "01:05 PM", "05/01/2013 01:05 PM"},
+                                                    {11, 8, "1:05 PM", "05/01/2013 1:05 PM"}},
+                                         LocaleCase{"en_US.UTF-8",
+                                                    make_time(2013, 5, 1, 24, 0, 0),
+                                                    {12, 0, "", "05/01/2013 "},
+                                                    {11, 0, "", "05/01/2013 "}},
+                                         LocaleCase{"de_DE.UTF-8",
+                                                    k130507,
+                                                    {9, 6, "13:05", "05/01/2013 13:05"},
+                                                    {9, 6, "13:05", "05/01/2013 13:05"}},
+                                         LocaleCase{"de_DE.UTF-8",
+                                                    make_time(12345, 5, 1, 9, 5, 59),
+                                                    {9, 6, "09:05", "05/01/12345 09:05"},
+                                                    {9, 6, "09:05", "05/01/12345 09:05"}},
+                                         LocaleCase{"ja_JP.UTF-8",
+                                                    make_time(2013, 5, 1, 21, 5, 7),
+                                                    {10, 7,
+                                                     "21\xe6\x99\x82"
+                                                     "05\xe5\x88\x86",
+                                                     "05/01/2013 21\xe6\x99\x82"
+                                                     "05\xe5\x88\x86"},
+                                                    {8, 6, "21:05", "05/01/2013 21:05"}}));
+
+#if !defined(_WIN32)
+// POSIX locales whose texts are not UTF-8 are read in their own codeset; and a picture whose
+// seconds are tied to the designator by punctuation ("%I:%M:%S.%p") loses them cleanly. Windows
+// gives its locale texts as UTF-16 and its pictures differ, so these cases are POSIX's alone.
 INSTANTIATE_TEST_SUITE_P(
-    Locales, LocaleTimeTest,
+    PosixLocales, LocaleTimeTest,
     testing::Values(
-        LocaleCase{"C", 9, k090507, 6, "09:05", "05/01/2013 09:05"},
-        LocaleCase{"en_US.UTF-8", 12, k090507, 9, "09:05 AM", "05/01/2013 09:05 AM"},
-        LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 0, 0, 0), 9, "12:00 AM",
-                   "05/01/2013 12:00 AM"},
-        LocaleCase{"en_US.UTF-8", 12, k130507, 9, "01:05 PM", "05/01/2013 01:05 PM"},
-        LocaleCase{"en_US.UTF-8", 12, make_time(2013, 5, 1, 24, 0, 0), 0, "", "05/01/2013 "},
-        LocaleCase{"de_DE.UTF-8", 9, k130507, 6, "13:05", "05/01/2013 13:05"},
-        LocaleCase{"de_DE.UTF-8", 9, make_time(12345, 5, 1, 9, 5, 59), 6, "09:05",
-                   "05/01/12345 09:05"},
-        LocaleCase{"ja_JP.UTF-8", 10, make_time(2013, 5, 1, 21, 5, 7), 7,
-                   "21\xe6\x99\x82"
-                   "05\xe5\x88\x86",
-                   "05/01/2013 21\xe6\x99\x82"
-                   "05\xe5\x88\x86"},
-        // Locales whose texts are not UTF-8: read in their own codeset.
-        LocaleCase{"ja_JP.eucjp", 10, make_time(2013, 5, 1, 21, 5, 7), 7,
-                   "21\xe6\x99\x82"
-                   "05\xe5\x88\x86",
-                   "05/01/2013 21\xe6\x99\x82"
-                   "05\xe5\x88\x86"},
-        LocaleCase{"ko_KR.euckr", 12, k090507, 8, "09\xec\x8b\x9c 05\xeb\xb6\x84",
-                   "05/01/2013 09\xec\x8b\x9c 05\xeb\xb6\x84"},
-        LocaleCase{"zh_TW", 10, k090507, 7,
-                   "09\xe6\x99\x82"
-                   "05\xe5\x88\x86",
-                   "05/01/2013 09\xe6\x99\x82"
-                   "05\xe5\x88\x86"},
-        LocaleCase{"ar_AE", 12, k130507, 8, "01:05 \xd9\x85", "05/01/2013 01:05 \xd9\x85"},
-        LocaleCase{"ar_AE", 12, k090507, 8, "09:05 \xd8\xb5", "05/01/2013 09:05 \xd8\xb5"},
-        // Seconds tied to the designator by punctuation ("%I:%M:%S.%p").
-        LocaleCase{"sq_AL", 12, k090507, 9, "09:05.PD", "05/01/2013 09:05.PD"},
-        LocaleCase{"sq_AL.utf8", 12, k130507, 9, "01:05.MD", "05/01/2013 01:05.MD"}));
+        LocaleCase{"ja_JP.eucjp",
+                   make_time(2013, 5, 1, 21, 5, 7),
+                   {10, 7,
+                    "21\xe6\x99\x82"
+                    "05\xe5\x88\x86",
+                    "05/01/2013 21\xe6\x99\x82"
+                    "05\xe5\x88\x86"},
+                   {}},
+        LocaleCase{
+            "ko_KR.euckr",
+            k090507,
+            {12, 8, "09\xec\x8b\x9c 05\xeb\xb6\x84", "05/01/2013 09\xec\x8b\x9c 05\xeb\xb6\x84"},
+            {}},
+        LocaleCase{"zh_TW",
+                   k090507,
+                   {10, 7,
+                    "09\xe6\x99\x82"
+                    "05\xe5\x88\x86",
+                    "05/01/2013 09\xe6\x99\x82"
+                    "05\xe5\x88\x86"},
+                   {}},
+        LocaleCase{"ar_AE", k130507, {12, 8, "01:05 \xd9\x85", "05/01/2013 01:05 \xd9\x85"}, {}},
+        LocaleCase{"ar_AE", k090507, {12, 8, "09:05 \xd8\xb5", "05/01/2013 09:05 \xd8\xb5"}, {}},
+        LocaleCase{"sq_AL", k090507, {12, 9, "09:05.PD", "05/01/2013 09:05.PD"}, {}},
+        LocaleCase{"sq_AL.utf8", k130507, {12, 9, "01:05.MD", "05/01/2013 01:05.MD"}, {}}));
+#endif
 
 }  // namespace

@@ -120,11 +120,22 @@ TEST_P(LibraryBesideTest, NamesTheLibraryInTheProgramsFolder) {
   EXPECT_EQ(mevhelp::utils::library_file_beside(GetParam().program), GetParam().expected);
 }
 
+// Each system has its own separator and its own name for the library's file.
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LibraryBesideTest,
+    ::testing::Values(BesideCase{"C:\\zolta\\client.exe", "C:\\zolta\\mevhelp.dll"},
+                      BesideCase{"C:\\client.exe", "C:\\mevhelp.dll"},
+                      BesideCase{"C:\\zolta\\", "C:\\zolta\\mevhelp.dll"},
+                      BesideCase{"client.exe", ""}, BesideCase{"C:/zolta/client.exe", ""},
+                      BesideCase{"", ""}));
+#else
 INSTANTIATE_TEST_SUITE_P(Paths, LibraryBesideTest,
                          ::testing::Values(BesideCase{"/opt/zolta/client",
                                                       "/opt/zolta/libmevhelp.so"},
                                            BesideCase{"/client", "/libmevhelp.so"},
                                            BesideCase{"/opt/zolta/", "/opt/zolta/libmevhelp.so"},
                                            BesideCase{"client", ""}, BesideCase{"", ""}));
+#endif
 
 }  // namespace

@@ -9,8 +9,9 @@
 
 namespace {
 
-// This program carries its own FileVersion note (see CMakeLists.txt); the library's file is
-// not beside it, so the library reports the file it was loaded from.
+// This program carries its own FileVersion (see CMakeLists.txt: an ELF note, on Windows a
+// version resource); the library's file is not beside it, so the library reports the file it
+// was loaded from.
 TEST(LumGetVersionTest, ReportsTheLibraryAndTheHostProgram) {
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(LumGetVersion(false), MEVHELP_EXPECTED_FILE_VERSION);
@@ -29,11 +30,12 @@ class OnlyListedFiles : public PlatformUtils::FileUtilsImpl {
 
 TEST(FileUtilsSharedTest, ADerivedClassIsHonouredThroughTheLibrarysSlots) {
   OnlyListedFiles listed;
-  listed.existing = {"/nowhere/report.txt", "/nowhere/report(1).txt"};
   PlatformUtils::FileUtils& files = listed;
-  EXPECT_TRUE(files.checkFileExists("/nowhere/report.txt"));
-  EXPECT_EQ(files.makeUniqueFileName("/nowhere/", "report.txt"), "report(2).txt");
-  EXPECT_EQ(files.makeUniqueFileName("/nowhere/report.txt"), "/nowhere/report(2).txt");
+  const std::string folder = "nowhere" + files.getFileSeparator();  // the system's separator
+  listed.existing = {folder + "report.txt", folder + "report(1).txt"};
+  EXPECT_TRUE(files.checkFileExists(folder + "report.txt"));
+  EXPECT_EQ(files.makeUniqueFileName(folder, "report.txt"), "report(2).txt");
+  EXPECT_EQ(files.makeUniqueFileName(folder + "report.txt"), folder + "report(2).txt");
 
   PlatformUtils::FileUtilsImpl plain;
   PlatformUtils::FileUtilsImpl copy = plain;

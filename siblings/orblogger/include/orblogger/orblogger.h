@@ -2,7 +2,7 @@
 //
 // Loggers are named and live for the whole process. A line has an ORBLogLevel and is written
 // when that level is at or below the logger's level. Every call is thread-safe; each line
-// reaches a sink whole.
+// reaches a sink whole, and no call lets an exception out.
 //
 // Where lines go:
 // - The host's sink, when one is set (ORBLogger_setSink), takes every line, and nothing else
@@ -17,6 +17,9 @@
 //   every logger, and its level; it takes the place of ORB_LOG_FILE.
 // - A log file that cannot be opened or an ORB_LOG_LEVEL that names no level is reported once
 //   on standard error, in one line that starts with "orblogger: ", and the defaults hold.
+//
+// On Windows a line in the log file ends in CR LF, and ORB_LOG_FILE is read as UTF-16, so
+// that a path with any characters opens.
 //
 //   ORBLogger* log = ORBLogger_getLogger("orb.lumkit");
 //   ORBLogger_setLogLevel(log, ORBLogLevel_Debug);
@@ -63,8 +66,10 @@ ORBLOGGER_API int ORBLogger_setLogFile(const char* path, int level);
 
 // Host side: every line that passes its logger's level goes to `sink` instead of the default
 // sinks, one call at a time, with the message as UTF-8. A null sink restores the default sinks.
-typedef void (*ORBLogSinkFn)(void* context, int orbLevel, const char* file, int line,
-                             const char* function, const char* messageUtf8);
+// The sink must not throw: on Windows an exception cannot cross a DLL boundary and ends the
+// process; elsewhere orblogger drops it, and the line is lost.
+using ORBLogSinkFn = void (*)(void* context, int orbLevel, const char* file, int line,
+                              const char* function, const char* messageUtf8);
 ORBLOGGER_API void ORBLogger_setSink(ORBLogSinkFn sink, void* context);
 
 #endif  // ORBLOGGER_ORBLOGGER_H_

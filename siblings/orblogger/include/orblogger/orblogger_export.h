@@ -1,5 +1,6 @@
-// ORBLOGGER_API marks what orblogger exports (the logger's functions); everything else in the
-// library stays hidden.
+// ORBLOGGER_API marks the functions that orblogger exports; everything else in it stays hidden.
+// Windows: exported from the DLL while orblogger itself is built (ORBLOGGER_BUILDING), imported by
+// its callers. Elsewhere: default visibility in a library built with hidden visibility.
 #ifndef ORBLOGGER_ORBLOGGER_EXPORT_H_
 #define ORBLOGGER_ORBLOGGER_EXPORT_H_
 

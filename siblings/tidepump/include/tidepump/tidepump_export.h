@@ -1,5 +1,6 @@
-// TIDEPUMP_API marks what tidepump exports (the message-loop functions); everything else in the
-// library stays hidden.
+// TIDEPUMP_API marks the functions that tidepump exports; everything else in it stays hidden.
+// Windows: exported from the DLL while tidepump itself is built (TIDEPUMP_BUILDING), imported by
+// its callers. Elsewhere: default visibility in a library built with hidden visibility.
 #ifndef TIDEPUMP_TIDEPUMP_EXPORT_H_
 #define TIDEPUMP_TIDEPUMP_EXPORT_H_
 

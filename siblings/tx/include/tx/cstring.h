@@ -19,7 +19,7 @@ class CStringT : public std::string {
  public:
   using std::string::string;
   CStringT() = default;
-  CStringT(const std::string& s) : std::string(s) {}             // NOLINT: implicit by design
+  CStringT(const std::string& s) : std::string(s) {}                 // NOLINT: implicit by design
   CStringT(std::string&& s) noexcept : std::string(std::move(s)) {}  // NOLINT
   CStringT& operator=(const std::string& s) {
     std::string::operator=(s);

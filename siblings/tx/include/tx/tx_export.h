@@ -1,5 +1,6 @@
-// TX_API marks what tx exports (the text conversion functions); everything else in the library
-// stays hidden.
+// TX_API marks the functions that tx exports; everything else in it stays hidden.
+// Windows: exported from the DLL while tx itself is built (TX_BUILDING), imported by its
+// callers. Elsewhere: default visibility in a library built with hidden visibility.
 #ifndef TX_TX_EXPORT_H_
 #define TX_TX_EXPORT_H_
 

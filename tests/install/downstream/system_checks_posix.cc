@@ -1,0 +1,3 @@
+#include "system_checks.h"
+
+bool system_checks() { return true; }
