@@ -50,7 +50,8 @@ struct Schedule {
   static Schedule from_environment();
 };
 
-Outcome compare(const Comparison& comparison, const Schedule& schedule = Schedule::from_environment());
+Outcome compare(const Comparison& comparison,
+                const Schedule& schedule = Schedule::from_environment());
 
 // Prints the work line and the "speed ours/raw = X (goal ≥ Y)" line.
 void report(const Outcome& outcome);
