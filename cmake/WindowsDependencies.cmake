@@ -45,3 +45,6 @@ set(CMAKE_SHARED_LIBRARY_PREFIX "")
 # and every DLL lands beside the programs in <build>/bin, where Windows looks for them.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/cmake/wine-env.sh ${CMAKE_BINARY_DIR})
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# The crypto engine's libgcrypt, as the DLL it ships.
+include(${CMAKE_CURRENT_LIST_DIR}/Libgcrypt.cmake)

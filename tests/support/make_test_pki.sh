@@ -41,6 +41,25 @@ issue dave '/CN=dave' intermediate 2001 leaf.ext
 # Names alice, but issued by a CA that nobody trusts.
 issue mallory '/CN=alice' other_ca 7 leaf.ext
 
+# What OpenSSL makes from these for suites that cannot call OpenSSL themselves (those of the
+# Windows build): public keys, alice's key in its PKCS#1 form, RSA-OAEP (SHA-256) wraps of a
+# known key (test_pki.h: kWrappedKey), carol's signature of a known message (kSignedMessage)
+# and alice's request changed after it was signed.
+for who in alice carol; do
+  openssl pkey -in $who.key -pubout -out $who.pub
+done
+openssl pkey -in alice.key -pubout -outform DER -out alice.pub.der
+openssl pkey -in alice.key -traditional -out alice_pkcs1.key
+printf 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ' > wrapped.key
+for who in alice carol; do
+  openssl pkeyutl -encrypt -pubin -inkey $who.pub -in wrapped.key -out wrapped_for_$who.bin \
+    -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha256 -pkeyopt rsa_mgf1_md:sha256
+done
+printf 'the signed message' | openssl dgst -sha256 -sign carol.key -out carol_signed.sig
+openssl req -in alice.csr -outform DER -out alice.csr.der
+sed 's/alice/alicf/' alice.csr.der > tampered.der
+openssl req -inform DER -in tampered.der -out tampered.csr 2>/dev/null
+
 rm -f ./*.ext ./*.srl
 cd ..
 rm -rf "$out"

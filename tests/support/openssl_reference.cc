@@ -191,16 +191,6 @@ std::string unbase64(const std::string& text) {
   return out;
 }
 
-std::string hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
-  return out;
-}
-
 std::string public_pem(const std::string& key_or_cert_pem) {
   PkeyPtr key = public_key(key_or_cert_pem);
   BioPtr bio(BIO_new(BIO_s_mem()));

@@ -12,13 +12,10 @@
 
 namespace testing_pki {
 
-// RSA-OAEP with SHA-256 (and MGF1 SHA-256) to a certificate or public key PEM; from a private
-// key PEM ("<decryption failed>" when the key does not open it).
-std::string oaep_encrypt(const std::string& cert_or_public_pem, const std::string& plain);
-std::string oaep_decrypt(const std::string& key_pem, const std::string& wrapped);
+// What both systems have: OpenSSL EVP on Linux; on Windows, where no OpenSSL library exists,
+// the system's CNG and crypt32 (openssl_reference_win.cc).
 
-// RSA PKCS#1 v1.5 signatures of a SHA-256 digest.
-std::string sign_digest(const std::string& key_pem, const std::string& digest);
+// RSA PKCS#1 v1.5 signature of a SHA-256 digest by a certificate or public key PEM.
 bool verify_digest(const std::string& cert_or_public_pem, const std::string& digest,
                    const std::string& signature);
 
@@ -34,9 +31,25 @@ std::string base64(const std::string& bytes);
 std::string unbase64(const std::string& text);
 std::string hex(const std::string& bytes);
 
-// The public key of a private key or certificate PEM, as PEM ("PUBLIC KEY") and as DER.
-std::string public_pem(const std::string& key_or_cert_pem);
+// The DER form of a certificate's public key (SubjectPublicKeyInfo); on Linux also of a
+// private key's.
 std::string public_der(const std::string& key_or_cert_pem);
+
+#ifndef _WIN32
+// Linux only. The suites that also run on Windows take what OpenSSL made with these from the
+// test PKI's files (test_pki.h) and check the engine's output with the openssl command.
+
+// RSA-OAEP with SHA-256 (and MGF1 SHA-256) to a certificate or public key PEM; from a private
+// key PEM ("<decryption failed>" when the key does not open it).
+std::string oaep_encrypt(const std::string& cert_or_public_pem, const std::string& plain);
+std::string oaep_decrypt(const std::string& key_pem, const std::string& wrapped);
+
+// RSA PKCS#1 v1.5 signature of a SHA-256 digest.
+std::string sign_digest(const std::string& key_pem, const std::string& digest);
+
+// The public key of a private key or certificate PEM, as PEM ("PUBLIC KEY").
+std::string public_pem(const std::string& key_or_cert_pem);
+#endif
 
 }  // namespace testing_pki
 

@@ -20,11 +20,10 @@ void put_env(const char* name, const std::optional<std::string>& value) {
 
 }  // namespace
 
-TempHome::TempHome(bool make_parent)
+TempHome::TempHome(Start start)
     : old_home_(get_env("HOME")), old_config_(get_env("XDG_CONFIG_HOME")) {
   std::filesystem::create_directories(root() / "home");
-  std::filesystem::create_directories(config());
-  if (make_parent) std::filesystem::create_directories(config() / "Zolta Connect");
+  if (start == kAppFolder) std::filesystem::create_directories(config() / "Zolta Connect");
   put_env("HOME", (root() / "home").string());
   put_env("XDG_CONFIG_HOME", config().string());
 }

@@ -3,6 +3,7 @@
 //
 //   TempHome home;                         // <tmp>/home, <tmp>/config/Zolta Connect
 //   home.cert_folder();                    // "<tmp>/config/Zolta Connect/cert/"
+//   TempHome fresh(TempHome::kFreshAccount);   // <tmp>/home alone
 #ifndef MEVHELP_TESTS_SUPPORT_TEMP_HOME_H_
 #define MEVHELP_TESTS_SUPPORT_TEMP_HOME_H_
 
@@ -16,8 +17,10 @@ namespace testing_files {
 
 class TempHome {
  public:
-  // `make_parent`: whether the certificate folder's parent ("Zolta Connect") exists.
-  explicit TempHome(bool make_parent = true);
+  // What exists at the start besides the home folder: the configuration folder with its
+  // "Zolta Connect" (the certificate folder's parent), or nothing, as on a fresh account.
+  enum Start { kAppFolder, kFreshAccount };
+  explicit TempHome(Start start = kAppFolder);
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
   ~TempHome();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/openssl_reference.h"
 #include "support/temp_folder.h"
 
 namespace testing_pki {
@@ -38,6 +39,14 @@ Pki read_pki() {
       {&p.dave_crt, "dave.crt"},
       {&p.mallory_key, "mallory.key"},
       {&p.mallory_crt, "mallory.crt"},
+      {&p.alice_pkcs1_key, "alice_pkcs1.key"},
+      {&p.alice_pub, "alice.pub"},
+      {&p.alice_pub_der, "alice.pub.der"},
+      {&p.carol_pub, "carol.pub"},
+      {&p.wrapped_for_alice, "wrapped_for_alice.bin"},
+      {&p.wrapped_for_carol, "wrapped_for_carol.bin"},
+      {&p.carol_signature, "carol_signed.sig"},
+      {&p.tampered_csr, "tampered.csr"},
   };
   for (const Field& field : fields) *field.text = read_pki_file(field.file);
   return p;
@@ -48,6 +57,17 @@ Pki read_pki() {
 const Pki& pki() {
   static const Pki read = read_pki();
   return read;
+}
+
+// The one reference both systems compute alike (openssl_reference.h).
+std::string hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
 }
 
 std::filesystem::path pki_file(const std::string& name) {

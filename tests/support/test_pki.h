@@ -12,7 +12,8 @@
 //     mallory                          CN=alice
 //
 // Leaf certificates are version 3, not CAs, for signatures and key encipherment. alice_csr is
-// the request of alice's key. Every key is RSA-2048 PEM (PKCS#8, not encrypted).
+// the request of alice's key. Every key is RSA-2048 PEM (PKCS#8, not encrypted). With them,
+// what OpenSSL made from them, for suites that cannot call OpenSSL (the Windows build's).
 //
 //   const testing_pki::Pki& p = testing_pki::pki();
 //   InitCrypto(1, "alice", p.alice_key, p.alice_crt, p.ca_crt);
@@ -25,6 +26,10 @@
 
 namespace testing_pki {
 
+// The key OpenSSL wrapped for alice and for carol, and the message carol signed.
+inline const std::string kWrappedKey(32, 'Z');
+inline const std::string kSignedMessage = "the signed message";
+
 struct Pki {
   std::string ca_key, ca_crt;
   std::string intermediate_key, intermediate_crt;
@@ -34,6 +39,16 @@ struct Pki {
   std::string carol_key, carol_crt;
   std::string dave_key, dave_crt;
   std::string mallory_key, mallory_crt;
+  // alice's key as PKCS#1 RSAPrivateKey ("RSA PRIVATE KEY"), not PKCS#8.
+  std::string alice_pkcs1_key;
+  // Public keys as `openssl pkey -pubout` writes them (PEM; alice's also as DER).
+  std::string alice_pub, alice_pub_der, carol_pub;
+  // kWrappedKey wrapped with RSA-OAEP (SHA-256, MGF1 SHA-256) for alice and for carol.
+  std::string wrapped_for_alice, wrapped_for_carol;
+  // carol's PKCS#1 v1.5 SHA-256 signature of kSignedMessage.
+  std::string carol_signature;
+  // alice_csr with a byte of its subject changed after signing.
+  std::string tampered_csr;
 };
 
 // Read on first call; a file that is missing fails the test that asked.

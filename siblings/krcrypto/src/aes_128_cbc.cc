@@ -4,8 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "ossl.h"
-#include "pem.h"
+#include "base64.h"
+#include "guarded.h"
+#include "secure_bytes.h"
 #include "symmetric.h"
 
 namespace {
@@ -20,10 +21,9 @@ int deliver(const unsigned char* p, std::size_t n, char* out, int* out_length) {
   return kKrOk;
 }
 
-}  // namespace
-
-int aes_128_cbc(const char* in, const char* key, const char* iv, char* out, int* out_length,
-                int direction) {
+// The work of aes_128_cbc, which may throw.
+int crypt_text(const char* in, const char* key, const char* iv, char* out, int* out_length,
+               int direction) {
   if (in == nullptr || key == nullptr || iv == nullptr || out == nullptr || out_length == nullptr ||
       *out_length < 0 || std::strlen(key) < kKeySize || std::strlen(iv) < kKeySize) {
     return kKrBadArgument;
@@ -52,4 +52,12 @@ int aes_128_cbc(const char* in, const char* key, const char* iv, char* out, int*
                                static_cast<int>(cipher->size()), false, plain.data(), &written);
   if (rc != kKrOk) return rc;
   return deliver(plain.data(), written, out, out_length);
+}
+
+}  // namespace
+
+int aes_128_cbc(const char* in, const char* key, const char* iv, char* out, int* out_length,
+                int direction) {
+  return krcrypto::guarded(
+      [&]() -> int { return crypt_text(in, key, iv, out, out_length, direction); });
 }

@@ -26,6 +26,12 @@ int cbc_crypt(const unsigned char* key, int key_length, const unsigned char* iv,
               const unsigned char* in, int length, bool encrypt, unsigned char* dst,
               std::size_t* written);
 
+// The checks of cbc_crypt's arguments that every back end makes first (`known_key`: the key
+// length selects an AES size): kKrOk, kKrBadArgument or kKrOutputTooLarge.
+int check_cbc_arguments(bool known_key, const unsigned char* key, const unsigned char* iv,
+                        const unsigned char* in, int length, bool encrypt,
+                        const unsigned char* dst);
+
 }  // namespace krcrypto
 
 #endif  // KRCRYPTO_SRC_SYMMETRIC_H_

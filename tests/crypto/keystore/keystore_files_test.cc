@@ -1,12 +1,19 @@
-// The key store files on disk, with the real krcrypto file functions, in a temporary home.
+// The key store files on disk, with the real krcrypto file functions, in a temporary home;
+// log lines through the fake logger.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "fakes/fake_orblogger.h"
 #include "mevhelp/base64.h"
 #include "mevhelp/keystore.h"
 #include "support/temp_home.h"
@@ -14,6 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using testing_files::list_tree;
 using testing_files::read_file;
 using testing_files::TempHome;
@@ -28,19 +37,41 @@ std::string bytes(const char (&text)[N]) {
 const std::string kKey = bytes("-----BEGIN PRIVATE KEY-----\r\nk\0ey\xff\n");
 const std::string kCert = bytes("-----BEGIN CERTIFICATE-----\nc\0ert\n");
 
+// The messages logged since the last reset; each must be an error line of SaveKeyStore.
+std::vector<std::string> logged() {
+  std::vector<std::string> messages;
+  for (const fakes::OrbLine& line : fakes::OrbLog::instance().lines()) {
+    EXPECT_EQ(line.orb_level, 2) << line.message;
+    EXPECT_EQ(line.function, "SaveKeyStore") << line.message;
+    messages.push_back(line.message);
+  }
+  return messages;
+}
+
+class KeyStoreFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fakes::OrbLog::instance().reset(); }
+};
+
 TEST(GetCertFolderTest, FollowsTheConfigFolderThenHome) {
   TempHome home;
   EXPECT_EQ(GetCertFolder(), home.cert_folder());
 
+  const std::string under_home =
+      (home.root() / "home" / ".config" / "Zolta Connect" / "cert").string() + "/";
   home.set_env("XDG_CONFIG_HOME", std::nullopt);
-  EXPECT_EQ(GetCertFolder(),
-            (home.root() / "home" / ".config" / "Zolta Connect" / "cert").string() + "/");
+  EXPECT_EQ(GetCertFolder(), under_home);
+  // Only an absolute XDG_CONFIG_HOME counts.
+  for (const char* ignored : {"relative/config", ""}) {
+    home.set_env("XDG_CONFIG_HOME", ignored);
+    EXPECT_EQ(GetCertFolder(), under_home) << ignored;
+  }
 
   home.set_env("HOME", std::nullopt);
   EXPECT_EQ(GetCertFolder(), "");
 }
 
-TEST(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
+TEST_F(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
   TempHome home;
   ASSERT_EQ(SaveKeyStore("alice", "", kKey, kCert), 1);
 
@@ -94,6 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RefusedNameTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RefusedNameTest, TouchesNoFile) {
+  fakes::OrbLog::instance().reset();
   TempHome home;
   // A decoy beside the certificate folder, where a path climbing out of it could land.
   write_file(home.config() / "Zolta Connect" / "x.key", "outside");
@@ -101,6 +133,8 @@ TEST_P(RefusedNameTest, TouchesNoFile) {
 
   EXPECT_EQ(SaveKeyStore(GetParam(), "", kKey, kCert), 0);
   EXPECT_EQ(list_tree(home.root()), before);  // not even the certificate folder was made
+  EXPECT_THAT(logged(), ElementsAre("@/pki/: SaveKeyStore refused a store name that is blank, "
+                                    "\".\" or \"..\", or holds \\, /, : or NUL"));
 
   fs::create_directories(home.cert_file(""));
   std::string key = "kept key";
@@ -112,11 +146,11 @@ TEST_P(RefusedNameTest, TouchesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
-                         ::testing::Values("../x", "..\\x", "a/b", "/etc/passwd", "c:x", "C:", ".",
-                                           "..", " .. ", "\t.\n", std::string("x\0.crt", 6),
-                                           std::string("\0", 1)));
+                         ::testing::Values("", " ", "\t\r\n ", "../x", "..\\x", "a/b",
+                                           "/etc/passwd", "c:x", "C:", ".", "..", " .. ", "\t.\n",
+                                           std::string("x\0.crt", 6), std::string("\0", 1)));
 
-TEST(KeyStoreFilesTest, OneFileAloneGivesZeroAndFillsOnlyItsOutput) {
+TEST_F(KeyStoreFilesTest, OneFileAloneGivesZeroAndFillsOnlyItsOutput) {
   struct Case {
     const char* present;
     const char* content;
@@ -138,7 +172,7 @@ TEST(KeyStoreFilesTest, OneFileAloneGivesZeroAndFillsOnlyItsOutput) {
   }
 }
 
-TEST(KeyStoreFilesTest, EmptyFilesAreReadButGiveZero) {
+TEST_F(KeyStoreFilesTest, EmptyFilesAreReadButGiveZero) {
   TempHome home;
   fs::create_directories(home.cert_file(""));
   write_file(home.cert_file("erin.key"), "key");
@@ -149,7 +183,7 @@ TEST(KeyStoreFilesTest, EmptyFilesAreReadButGiveZero) {
   EXPECT_EQ(cert, "");
 }
 
-TEST(KeyStoreFilesTest, MissingStoreGivesZeroAndKeepsOutputs) {
+TEST_F(KeyStoreFilesTest, MissingStoreGivesZeroAndKeepsOutputs) {
   TempHome home;
   std::string key = "k", cert = "c";
   EXPECT_EQ(LoadKeyStore("nobody", "", key, cert), 0);
@@ -157,7 +191,7 @@ TEST(KeyStoreFilesTest, MissingStoreGivesZeroAndKeepsOutputs) {
   EXPECT_EQ(cert, "c");
 }
 
-TEST(KeyStoreFilesTest, EmptyKeyDataWritesOnlyTheCertificate) {
+TEST_F(KeyStoreFilesTest, EmptyKeyDataWritesOnlyTheCertificate) {
   TempHome home;
   ASSERT_EQ(SaveKeyStore("frank", "", "", kCert), 1);
   EXPECT_EQ(list_tree(home.cert_file("")), "frank.crt\n");
@@ -170,7 +204,7 @@ TEST(KeyStoreFilesTest, EmptyKeyDataWritesOnlyTheCertificate) {
   EXPECT_EQ(read_file(home.cert_file("frank.crt")), "new cert");
 }
 
-TEST(KeyStoreFilesTest, ExistingFolderAndFilesAreReplaced) {
+TEST_F(KeyStoreFilesTest, ExistingFolderAndFilesAreReplaced) {
   TempHome home;
   fs::create_directories(home.cert_file(""));
   write_file(home.cert_file("gina.key"), std::string(5000, 'o'));
@@ -180,15 +214,139 @@ TEST(KeyStoreFilesTest, ExistingFolderAndFilesAreReplaced) {
   EXPECT_EQ(list_tree(home.cert_file("")), "gina.crt\ngina.key\n");  // no temporary left over
 }
 
-TEST(KeyStoreFilesTest, MissingParentFolderGivesZeroAndCreatesNothing) {
-  TempHome home(/*make_parent=*/false);
-  const std::string before = list_tree(home.root());
-  EXPECT_EQ(SaveKeyStore("hank", "", kKey, kCert), 0);
-  EXPECT_EQ(SaveCaCert(EncodeBase64("abcd", 4)), 0);
-  EXPECT_EQ(list_tree(home.root()), before);
+// A fresh account has no configuration folder yet: the first save makes every missing level,
+// owner-only, wherever the XDG rules put the base.
+struct FreshAccountCase {
+  const char* name;
+  std::optional<std::string> xdg_config_home;  // relative to the temporary root when not empty
+  const char* base;                            // where the folders land, relative to the root
+};
+std::ostream& operator<<(std::ostream& out, const FreshAccountCase& c) { return out << c.name; }
+
+class FreshAccountTest : public ::testing::TestWithParam<FreshAccountCase> {};
+
+TEST_P(FreshAccountTest, FirstSaveMakesTheFoldersOwnerOnly) {
+  fakes::OrbLog::instance().reset();
+  TempHome home(TempHome::kFreshAccount);
+  const FreshAccountCase& c = GetParam();
+  if (!c.xdg_config_home) {
+    home.set_env("XDG_CONFIG_HOME", std::nullopt);
+  } else if (c.xdg_config_home->empty() || c.xdg_config_home->front() != '/') {
+    home.set_env("XDG_CONFIG_HOME", *c.xdg_config_home);
+  } else {
+    home.set_env("XDG_CONFIG_HOME", (home.root() / c.xdg_config_home->substr(1)).string());
+  }
+  const fs::path old_working = fs::current_path();
+  fs::current_path(home.root());  // where a relative XDG_CONFIG_HOME would land
+  const int saved = SaveKeyStore("alice", "", kKey, kCert);
+  fs::current_path(old_working);
+
+  ASSERT_EQ(saved, 1);
+  const fs::path base = home.root() / c.base;
+  for (const fs::path& folder : {base, base / "Zolta Connect", base / "Zolta Connect" / "cert"}) {
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+  }
+  // Nothing else was made (a relative XDG_CONFIG_HOME would have made "config" here).
+  std::set<std::string> expected = {"home"};
+  for (fs::path level = c.base; !level.empty(); level = level.parent_path()) {
+    expected.insert(level.string());
+  }
+  for (const char* below : {"/Zolta Connect", "/Zolta Connect/cert",
+                            "/Zolta Connect/cert/alice.crt", "/Zolta Connect/cert/alice.key"}) {
+    expected.insert(c.base + std::string(below));
+  }
+  std::string listing;
+  for (const std::string& entry : expected) listing += entry + "\n";
+  EXPECT_EQ(list_tree(home.root()), listing);
+  EXPECT_EQ(read_file(base / "Zolta Connect" / "cert" / "alice.crt"), kCert);
+  EXPECT_EQ(read_file(base / "Zolta Connect" / "cert" / "alice.key"), kKey);
+  EXPECT_THAT(logged(), IsEmpty());
 }
 
-TEST(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolderAlone) {
+INSTANTIATE_TEST_SUITE_P(
+    Bases, FreshAccountTest,
+    ::testing::Values(FreshAccountCase{"MissingConfigHome", "/config", "config"},
+                      FreshAccountCase{"MissingNestedConfigHome", "/home/cfg", "home/cfg"},
+                      FreshAccountCase{"NoConfigHome", std::nullopt, "home/.config"},
+                      FreshAccountCase{"RelativeConfigHomeIgnored", "config", "home/.config"},
+                      FreshAccountCase{"EmptyConfigHomeIgnored", "", "home/.config"}),
+    [](const ::testing::TestParamInfo<FreshAccountCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(KeyStoreFilesTest, FoldersThatExistKeepTheirPermissions) {
+  TempHome home(TempHome::kFreshAccount);
+  fs::create_directories(home.config() / "Zolta Connect");
+  fs::permissions(home.config(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  fs::permissions(home.config() / "Zolta Connect",
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  ASSERT_EQ(SaveKeyStore("alice", "", kKey, kCert), 1);
+  EXPECT_EQ(fs::status(home.config()).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(fs::status(home.config() / "Zolta Connect").permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
+}
+
+// Every failed save says which folder or file failed and why.
+struct FailedSaveCase {
+  const char* name;
+  // Sets up the obstacle and gives the line expected, in a fresh account.
+  std::function<std::string(TempHome& home)> obstacle;
+};
+std::ostream& operator<<(std::ostream& out, const FailedSaveCase& c) { return out << c.name; }
+
+class FailedSaveTest : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSaveTest, GivesZeroAndLogsThePathAndTheSystemError) {
+  fakes::OrbLog::instance().reset();
+  TempHome home(TempHome::kFreshAccount);
+  const std::string line = GetParam().obstacle(home);
+  EXPECT_EQ(SaveKeyStore("alice", "", kKey, kCert), 0);
+  EXPECT_THAT(logged(), ElementsAre("@/pki/: SaveKeyStore " + line));
+  EXPECT_FALSE(fs::exists(home.cert_file("alice.key")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, FailedSaveTest,
+    ::testing::Values(FailedSaveCase{"HomeMissing",
+                                     [](TempHome& home) {
+                                       const fs::path gone = home.root() / "gone";
+                                       home.set_env("XDG_CONFIG_HOME", std::nullopt);
+                                       home.set_env("HOME", gone.string());
+                                       return "cannot create the folder " +
+                                              (gone / ".config").string() +
+                                              ": No such file or directory (errno 2)";
+                                     }},
+                      FailedSaveCase{"FileInTheApplicationFoldersPlace",
+                                     [](TempHome& home) {
+                                       fs::create_directories(home.config());
+                                       write_file(home.config() / "Zolta Connect", "a file");
+                                       return "cannot create the folder " +
+                                              (home.config() / "Zolta Connect" / "cert").string() +
+                                              ": Not a directory (errno 20)";
+                                     }},
+                      FailedSaveCase{"FolderInTheCertificatesPlace",
+                                     [](TempHome& home) {
+                                       fs::create_directories(home.cert_file("alice.crt"));
+                                       return "cannot write " +
+                                              home.cert_file("alice.crt").string() +
+                                              ": Is a directory (errno 21)";
+                                     }},
+                      FailedSaveCase{"NoApplicationDataFolder",
+                                     [](TempHome& home) {
+                                       home.set_env("XDG_CONFIG_HOME", std::nullopt);
+                                       home.set_env("HOME", std::nullopt);
+                                       return std::string("found no application-data folder");
+                                     }}),
+    [](const ::testing::TestParamInfo<FailedSaveCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolderAlone) {
   TempHome home;
   home.set_env("XDG_CONFIG_HOME", std::nullopt);
   home.set_env("HOME", std::nullopt);
@@ -209,7 +367,7 @@ TEST(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolde
   EXPECT_EQ(read_file(home.root() / "ivan.key"), "planted key");
 }
 
-TEST(KeyStoreFilesTest, FailedCertificateWriteLeavesTheKeyAlone) {
+TEST_F(KeyStoreFilesTest, FailedCertificateWriteLeavesTheKeyAlone) {
   TempHome home;
   ASSERT_EQ(SaveKeyStore("jane", "", "old key", "old cert"), 1);
   // A folder in the certificate file's place makes that write fail.
@@ -219,7 +377,7 @@ TEST(KeyStoreFilesTest, FailedCertificateWriteLeavesTheKeyAlone) {
   EXPECT_EQ(read_file(home.cert_file("jane.key")), "old key");
 }
 
-TEST(SaveCaCertTest, WritesTheRewrappedCertificateAsCaCrt) {
+TEST_F(KeyStoreFilesTest, WritesTheRewrappedCertificateAsCaCrt) {
   TempHome home;
   std::string body100;
   for (int i = 0; i < 100; ++i) body100.push_back("QRSTUVWXYZ"[i % 10]);
@@ -234,7 +392,7 @@ TEST(SaveCaCertTest, WritesTheRewrappedCertificateAsCaCrt) {
 }
 
 // A reader running beside a writer sees each file whole: the old version or the new one.
-TEST(KeyStoreFilesTest, ReaderSeesEachFileWholeWhileAWriterReplacesIt) {
+TEST_F(KeyStoreFilesTest, ReaderSeesEachFileWholeWhileAWriterReplacesIt) {
   TempHome home;
   const std::string key_a(20000, 'a'), key_b(3000, 'b');
   const std::string cert_a(15000, 'A'), cert_b(700, 'B');

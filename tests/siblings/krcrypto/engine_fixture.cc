@@ -2,22 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "support/shell_command.h"
 #include "support/temp_folder.h"
-#include "support/test_pki.h"
 
 namespace krtest {
 
-const std::filesystem::path& scratch() {
-  static const testing_files::TempFolder folder;
-  return folder.path();
-}
+const std::filesystem::path& scratch() { return system_side::scratch_folder(); }
 
-int run(const std::string& command) {
-  return testing_files::run_command("cd " + testing_files::quoted(scratch()) + " && export PKI=" +
-                                    testing_files::quoted(testing_pki::pki_file("")) + " && " +
-                                    command)
-      .status;
+void check(const std::string& command) { system_side::command_check(command, true); }
+
+void check_fails(const std::string& command) { system_side::command_check(command, false); }
+
+void expect_opens(const std::string& key_pem, const std::string& wrapped,
+                  const std::string& plain) {
+  static int count = 0;
+  const std::string name = "opens_" + std::to_string(++count);
+  testing_files::write_file(scratch() / (name + ".key"), key_pem);
+  testing_files::write_file(scratch() / (name + ".bin"), wrapped);
+  testing_files::write_file(scratch() / (name + ".plain"), plain);
+  check("openssl pkeyutl -decrypt -inkey " + name + ".key -in " + name +
+        ".bin -pkeyopt rsa_padding_mode:oaep -pkeyopt rsa_oaep_md:sha256"
+        " -pkeyopt rsa_mgf1_md:sha256 | cmp -s - " +
+        name + ".plain");
 }
 
 EnginePtr make_engine(const std::string& identity, const std::string& key, const std::string& cert,

@@ -38,6 +38,7 @@ std::vector<InitCase> init_cases() {
   return {
       {"nothing", "", "", "", kKrOk},
       {"everything", p.alice_key, p.alice_crt, p.ca_crt, kKrOk},
+      {"pkcs1_key", p.alice_pkcs1_key, p.alice_crt, p.ca_crt, kKrOk},
       {"two_cas", p.alice_key, p.alice_crt, p.ca_crt + p.other_ca_crt, kKrOk},
       {"garbage_key", "just text", "", "", kKrUnreadableKey},
       {"certificate_as_key", p.alice_crt, "", "", kKrUnreadableKey},
@@ -95,34 +96,28 @@ TEST(EngineSignCertificateTest, IssuesACertificateThatOpensslVerifies) {
   ASSERT_EQ(ca->SignCertificate(pki().alice_csr.c_str(), 4242, &out), kKrOk);
   const std::string issued = krtest::take_text(out);
   testing_files::write_file(krtest::scratch() / "issued.crt", issued);
-  EXPECT_EQ(krtest::run("openssl verify -CAfile $PKI/ca.crt issued.crt"), 0);
-  EXPECT_EQ(krtest::run("openssl x509 -in issued.crt -noout -subject | grep -q 'CN = alice'"), 0);
-  EXPECT_EQ(krtest::run("openssl x509 -in issued.crt -noout -text | grep -q 'CA:FALSE'"), 0);
-  EXPECT_EQ(krtest::run("openssl x509 -in issued.crt -noout -text | grep -q sha256WithRSA"), 0);
+  krtest::check("openssl verify -CAfile $PKI/ca.crt issued.crt");
+  krtest::check("openssl x509 -in issued.crt -noout -subject | grep -q 'CN = alice'");
+  krtest::check("openssl x509 -in issued.crt -noout -text | grep -q 'CA:FALSE'");
+  krtest::check("openssl x509 -in issued.crt -noout -text | grep -q sha256WithRSA");
   // Valid for a year from now.
-  EXPECT_EQ(krtest::run("openssl x509 -in issued.crt -noout -checkend 31000000"), 0);
-  EXPECT_NE(krtest::run("openssl x509 -in issued.crt -noout -checkend 31700000"), 0);
-  EXPECT_EQ(testing_pki::public_der(issued), testing_pki::public_der(pki().alice_key));
+  krtest::check("openssl x509 -in issued.crt -noout -checkend 31000000");
+  krtest::check_fails("openssl x509 -in issued.crt -noout -checkend 31700000");
+  EXPECT_EQ(testing_pki::public_der(issued), pki().alice_pub_der);
   EXPECT_EQ(ca->VerifyCertificate(issued.c_str(), "alice"), kKrOk);
 
   // The same serial twice still gives distinct serial numbers.
   ASSERT_EQ(ca->SignCertificate(pki().alice_csr.c_str(), 4242, &out), kKrOk);
   testing_files::write_file(krtest::scratch() / "issued2.crt", krtest::take_text(out));
-  EXPECT_NE(krtest::run("test \"$(openssl x509 -in issued.crt -noout -serial)\" = "
-                        "\"$(openssl x509 -in issued2.crt -noout -serial)\""),
-            0);
+  krtest::check_fails(
+      "test \"$(openssl x509 -in issued.crt -noout -serial)\" = "
+      "\"$(openssl x509 -in issued2.crt -noout -serial)\"");
 }
 
 TEST(EngineSignCertificateTest, RefusesTamperedRequestsAndEnginesWithoutKeyOrCertificate) {
   krtest::EnginePtr ca = krtest::make_engine("ca", pki().ca_key, pki().ca_crt, "");
-  // Change the subject without re-signing: the request's signature no longer holds.
-  testing_files::write_file(krtest::scratch() / "tamper.sh",
-                            "openssl req -in $PKI/alice.csr -outform DER -out alice.der &&"
-                            " sed 's/alice/alicf/' alice.der > tampered.der &&"
-                            " openssl req -inform DER -in tampered.der -out tampered.csr\n");
-  ASSERT_EQ(krtest::run("sh tamper.sh"), 0);
-  const std::string tampered =
-      testing_files::read_file(krtest::scratch() / "tampered.csr").value_or("");
+  // The subject changed without re-signing: the request's signature no longer holds.
+  const std::string& tampered = pki().tampered_csr;
   char* out = nullptr;
   EXPECT_EQ(ca->SignCertificate(tampered.c_str(), 1, &out), kKrBadSignature);
   EXPECT_EQ(out, nullptr);
@@ -145,7 +140,7 @@ TEST(EngineSessionKeyTest, WrapsForACertificateAndOnlyItsOwnerUnwraps) {
 
   // To carol: OpenSSL opens it with carol's key.
   ASSERT_EQ(alice->EncryptSessionKey(k, 26, pki().carol_crt.c_str(), &out, &out_length), kKrOk);
-  EXPECT_EQ(testing_pki::oaep_decrypt(pki().carol_key, krtest::take(out, out_length)), key);
+  krtest::expect_opens(pki().carol_key, krtest::take(out, out_length), key);
 
   // To the engine itself (empty text), and back only for its own identity.
   ASSERT_EQ(alice->EncryptSessionKey(k, 26, "", &out, &out_length), kKrOk);
@@ -183,7 +178,7 @@ TEST(EngineSessionKeyTest, WrapsForACertificateAndOnlyItsOwnerUnwraps) {
 }
 
 TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
-  const std::string key(32, '\x5a');
+  const std::string& key = testing_pki::kWrappedKey;
   const std::string b64 = testing_pki::base64(key);
   const int n = static_cast<int>(b64.size());
   krtest::EnginePtr alice =
@@ -198,7 +193,7 @@ TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
     int code;
     std::string opener;  // the key that opens the result
   };
-  const std::string carol_pub = testing_pki::public_pem(pki().carol_key);
+  const std::string& carol_pub = pki().carol_pub;
   const Row rows[] = {
       {"named certificate", pki().carol_crt, "carol", kKrOk, pki().carol_key},
       {"certificate without name", pki().carol_crt, "", kKrOk, pki().carol_key},
@@ -215,30 +210,48 @@ TEST(EngineRsaSessionKeyTest, WrapsBase64KeysForNamedCertificatesOrKeys) {
                                                &out, &out_length);
     ASSERT_EQ(rc, row.code);
     if (rc == kKrOk) {
-      EXPECT_EQ(testing_pki::oaep_decrypt(row.opener, krtest::take(out, out_length)), key);
+      krtest::expect_opens(row.opener, krtest::take(out, out_length), key);
     } else {
       EXPECT_EQ(out, nullptr);
     }
   }
-  EXPECT_EQ(alice->RsaEncryptSessionKey("not base64!", 11, "", "", &out, &out_length),
-            kKrBadArgument);
+  // The key's Base64 is read strictly; line breaks are allowed.
+  const std::string broken = b64.substr(0, 20) + "\r\n" + b64.substr(20);
+  const struct {
+    std::string text;
+    int code;
+  } texts[] = {
+      {broken, kKrOk},
+      {"not base64!", kKrBadArgument},
+      {b64.substr(0, b64.size() - 1), kKrBadArgument},         // not whole groups of four
+      {"AB=C" + b64, kKrBadArgument},                          // padding inside
+      {b64.substr(0, b64.size() - 1) + "==", kKrBadArgument},  // too much padding
+      {b64 + "AB==", kKrBadArgument},                          // data after padding
+  };
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.text);
+    EXPECT_EQ(alice->RsaEncryptSessionKey(t.text.c_str(), static_cast<int>(t.text.size()), "", "",
+                                          &out, &out_length),
+              t.code);
+    Free(out);
+  }
 
   // Unwrapping what OpenSSL wrapped for alice gives the key as Base64 text.
-  const std::string wrapped = testing_pki::oaep_encrypt(pki().alice_crt, key);
+  const std::string& wrapped = pki().wrapped_for_alice;
   char* text = nullptr;
   int text_length = 0;
   ASSERT_EQ(alice->RsaDecryptSessionKey(reinterpret_cast<const unsigned char*>(wrapped.data()),
                                         static_cast<int>(wrapped.size()), &text, &text_length),
             kKrOk);
   EXPECT_EQ(krtest::take(text, text_length), b64);
-  const std::string for_carol = testing_pki::oaep_encrypt(pki().carol_crt, key);
+  const std::string& for_carol = pki().wrapped_for_carol;
   EXPECT_EQ(alice->RsaDecryptSessionKey(reinterpret_cast<const unsigned char*>(for_carol.data()),
                                         static_cast<int>(for_carol.size()), &text, &text_length),
             kKrDecryptFailed);
 }
 
 TEST(EngineSignatureTest, SignsDigestsAsPkcs1AndRecoversThem) {
-  const std::string digest = testing_pki::sha256_of("the signed message");
+  const std::string digest = testing_pki::sha256_of(testing_pki::kSignedMessage);
   const std::string b64 = testing_pki::base64(digest);
   krtest::EnginePtr alice =
       krtest::make_engine("alice", pki().alice_key, pki().alice_crt, pki().ca_crt);
@@ -254,10 +267,10 @@ TEST(EngineSignatureTest, SignsDigestsAsPkcs1AndRecoversThem) {
             kKrBadArgument);
 
   // RsaVerify of an OpenSSL signature.
-  const std::string theirs = testing_pki::sign_digest(pki().carol_key, digest);
+  const std::string& theirs = pki().carol_signature;
   auto* s = reinterpret_cast<const unsigned char*>(theirs.data());
   const int sl = static_cast<int>(theirs.size());
-  const std::string carol_pub = testing_pki::public_pem(pki().carol_key);
+  const std::string& carol_pub = pki().carol_pub;
   const std::string other_b64 = testing_pki::base64(testing_pki::sha256_of("another message"));
   struct Row {
     const char* label;
@@ -301,8 +314,8 @@ TEST(EngineGetPubKeyTest, GivesThePemAndTheHexDigestOfItsDerForm) {
   int pem_length = 1024;
   int detail_length = 260;
   ASSERT_EQ(alice->GetPubKey(pem, &pem_length, detail, &detail_length), kKrOk);
-  EXPECT_EQ(std::string(pem, pem_length), testing_pki::public_pem(pki().alice_key));
-  const std::string digest = testing_pki::sha256_of(testing_pki::public_der(pki().alice_key));
+  EXPECT_EQ(std::string(pem, pem_length), pki().alice_pub);
+  const std::string digest = testing_pki::sha256_of(pki().alice_pub_der);
   EXPECT_EQ(std::string(detail, detail_length), testing_pki::hex(digest));
 
   // Too small capacities: refused, and nothing written past them.

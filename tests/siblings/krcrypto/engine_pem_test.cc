@@ -29,9 +29,7 @@ int wrap_for(IKrCrypto& engine, const std::string& recipient, const char* name,
   const int code = engine.RsaEncryptSessionKey(text.c_str(), static_cast<int>(text.size()),
                                                recipient.c_str(), name, &out, &out_length);
   const std::string wrapped = krtest::take(out, out_length);
-  if (code == kKrOk && !opener.empty()) {
-    EXPECT_EQ(testing_pki::oaep_decrypt(opener, wrapped), key);
-  }
+  if (code == kKrOk && !opener.empty()) krtest::expect_opens(opener, wrapped, key);
   return code;
 }
 
@@ -71,7 +69,7 @@ TEST(EngineChainTest, AnEngineCertificateMayCarryItsChain) {
   int length = 0;
   ASSERT_EQ(dave->GetCertificate(&pem, &length), kKrOk);
   EXPECT_EQ(testing_pki::public_der(krtest::take(pem, length)),
-            testing_pki::public_der(pki().dave_key));
+            testing_pki::public_der(pki().dave_crt));
 }
 
 // A second block cut short or damaged in one way; "whole" is the block as it is.
@@ -131,7 +129,7 @@ TEST_P(DamagedSecondBlockTest, KeyTextsAreRefusedAsUnreadable) {
             GetParam().breaks_pem ? expected(kKrOk, kKrUnreadableKey) : kKrOk);
 
   krtest::EnginePtr alice = krtest::make_engine("alice", pki().alice_key, "", "");
-  const std::string carol_pub = testing_pki::public_pem(pki().carol_key);
+  const std::string& carol_pub = pki().carol_pub;
   EXPECT_EQ(wrap_for(*alice, carol_pub + damaged(carol_pub), ""),
             expected(kKrOk, kKrUnreadableKey));
 }

@@ -1,4 +1,4 @@
-// krcrypto's plain functions, the use lock, and an engine initialised through InitCrypto.
+// krcrypto's plain functions and the use lock.
 #include <gtest/gtest.h>
 #include <krcrypto/krcrypto.h>
 
@@ -8,8 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "crypto/engine_registry.h"
-#include "mevhelp/lumcrypto.h"
 #include "siblings/krcrypto/engine_fixture.h"
 #include "support/openssl_reference.h"
 #include "support/temp_folder.h"
@@ -61,16 +59,44 @@ TEST(ReqPrivatePairTest, MakesAKeyAndARequestThatOpensslAccepts) {
   const std::string key_pem = krtest::take_text(key);
   testing_files::write_file(krtest::scratch() / "zoe.csr", req_pem);
   testing_files::write_file(krtest::scratch() / "zoe.key", key_pem);
-  EXPECT_EQ(krtest::run("openssl req -in zoe.csr -noout -verify"), 0);
-  EXPECT_EQ(krtest::run("openssl req -in zoe.csr -noout -subject -nameopt utf8 | "
-                        "grep -q 'CN=Zoë Smith, emailAddress=zoe@example.com'"),
-            0);
-  EXPECT_EQ(krtest::run("openssl pkey -in zoe.key -noout -text | grep -q '2048 bit'"), 0);
-  EXPECT_EQ(krtest::run("test \"$(openssl req -in zoe.csr -noout -pubkey)\" = "
-                        "\"$(openssl pkey -in zoe.key -pubout)\""),
-            0);
+  krtest::check("openssl req -in zoe.csr -noout -verify");
+  krtest::check(
+      "openssl req -in zoe.csr -noout -subject -nameopt utf8 | "
+      "grep -q 'CN=Zoë Smith, emailAddress=zoe@example.com'");
+  krtest::check("openssl pkey -in zoe.key -noout -text | grep -q '2048 bit'");
+  krtest::check(
+      "test \"$(openssl req -in zoe.csr -noout -pubkey)\" = "
+      "\"$(openssl pkey -in zoe.key -pubout)\"");
+  // The engine reads the key it wrote.
+  krtest::make_engine("zoe", key_pem, "", "");
   EXPECT_EQ(CreateReqPrivatePair("", "", &request, &key), kKrBadArgument);
   EXPECT_EQ(request, nullptr);
+}
+
+TEST(ReqPrivatePairTest, RefusesNamesThatDoNotFitACertificate) {
+  std::string e_umlaut_64;
+  for (int i = 0; i < 64; ++i) e_umlaut_64 += "\xc3\xab";
+  const struct {
+    const char* label;
+    std::string name, email;
+    int code;
+  } rows[] = {
+      {"64 characters (128 bytes)", e_umlaut_64, "", kKrOk},
+      {"65 characters", std::string(65, 'a'), "", kKrBadArgument},
+      {"not UTF-8", "\xff\xfe", "", kKrBadArgument},
+      {"e-mail of 128 characters", "zoe", std::string(128, 'e'), kKrOk},
+      {"e-mail of 129 characters", "zoe", std::string(129, 'e'), kKrBadArgument},
+      {"e-mail outside ASCII", "zoe", "zo\xc3\xab@example.com", kKrBadArgument},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    char* request = nullptr;
+    char* key = nullptr;
+    EXPECT_EQ(CreateReqPrivatePair(row.name.c_str(), row.email.c_str(), &request, &key), row.code);
+    EXPECT_EQ(request == nullptr, row.code != kKrOk);
+    Free(request);
+    Free(key);
+  }
 }
 
 class FileTest : public ::testing::Test {
@@ -88,8 +114,7 @@ TEST_F(FileTest, SavesOwnerOnlyReplacesWholeAndReadsBack) {
       SaveToFile(reinterpret_cast<const unsigned char*>(bytes.data()), 9, target.string().c_str()),
       kKrOk);
   EXPECT_EQ(testing_files::read_file(target), bytes);
-  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(krtest::owner_only(target));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
   unsigned char* data = nullptr;
@@ -109,6 +134,20 @@ TEST_F(FileTest, ReportsFilesThatCannotBeReadOrWritten) {
   EXPECT_EQ(SaveToFile(&byte, 1, (dir_ / "no" / "such" / "folder").string().c_str()), kKrFileError);
   EXPECT_EQ(SaveToFile(nullptr, 1, (dir_ / "x").string().c_str()), kKrBadArgument);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+}
+
+TEST_F(FileTest, NamesOutsideAsciiAreSavedAndReadAsUtf8) {
+  // The narrow names of the interface are UTF-8; Windows needs them as UTF-16.
+  const std::string name = "Zo\xc3\xab \xd0\xba\xd0\xbb\xd1\x8e\xd1\x87.key";
+  const std::string path = dir_.string() + "/" + name;
+  const std::string bytes = "certificate";
+  ASSERT_EQ(SaveToFile(reinterpret_cast<const unsigned char*>(bytes.data()), 11, path.c_str()),
+            kKrOk);
+  unsigned char* data = nullptr;
+  int length = 0;
+  ASSERT_EQ(ReadFromFile(path.c_str(), &data, &length), kKrOk);
+  EXPECT_EQ(krtest::take(data, length), bytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST(SecureStringTest, CarriesTheTextBothWays) {
@@ -183,24 +222,18 @@ TEST(EngineSlotsTest, SlotsOfOurOwnReportTheEngine) {
   ASSERT_EQ(engine->GetIdentity(&text, &n), kKrOk);
   EXPECT_EQ(krtest::take(text, n), "alice");
   ASSERT_EQ(engine->GetCertificate(&text, &n), kKrOk);
-  EXPECT_EQ(testing_pki::public_der(krtest::take(text, n)),
-            testing_pki::public_der(pki().alice_key));
+  EXPECT_EQ(testing_pki::public_der(krtest::take(text, n)), pki().alice_pub_der);
   EXPECT_EQ(engine->GetCaCount(), 2);
   ASSERT_EQ(engine->GetVersion(&text, &n), kKrOk);
+  // The version names the library the engine stands on, which differs by system.
+#ifdef _WIN32
+  EXPECT_NE(krtest::take(text, n).find("libgcrypt"), std::string::npos);
+#else
   EXPECT_NE(krtest::take(text, n).find("OpenSSL"), std::string::npos);
+#endif
   EXPECT_EQ(engine->Uninit(), kKrOk);
   EXPECT_EQ(engine->GetCaCount(), 0);
   EXPECT_EQ(engine->GetCertificate(&text, &n), kKrNoCertificate);
-}
-
-TEST(InitCryptoTest, InitialisesTheRealEngineFromAKeyStore) {
-  const testing_pki::Pki& p = pki();
-  ASSERT_EQ(InitCrypto(8001, "alice", p.alice_key, p.alice_crt, p.ca_crt), 0);
-  IKrCrypto* engine = mevhelp::crypto::engine_registry().find(8001);
-  ASSERT_NE(engine, nullptr);
-  EXPECT_EQ(engine->VerifyCertificate(p.carol_crt.c_str(), "carol"), kKrOk);
-  EXPECT_EQ(InitCrypto(8002, "alice", p.carol_key, p.alice_crt, ""), kKrKeyCertMismatch);
-  EXPECT_NE(mevhelp::crypto::engine_registry().find(8002), nullptr);  // stays registered
 }
 
 }  // namespace

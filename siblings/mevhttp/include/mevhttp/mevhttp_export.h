@@ -1,5 +1,4 @@
-// MEVHTTP_API marks what mevhttp exports (the component's entry point and host-side settings);
-// everything else in the library stays hidden.
+// MEVHTTP_API marks the functions the component exports; everything else stays hidden.
 #ifndef MEVHTTP_MEVHTTP_EXPORT_H_
 #define MEVHTTP_MEVHTTP_EXPORT_H_
 

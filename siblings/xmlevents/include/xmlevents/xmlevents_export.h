@@ -1,5 +1,5 @@
-// XMLEVENTS_API marks what xmlevents exports (the XML reader class); everything else in the library
-// stays hidden.
+// XMLEVENTS_API marks what xmlevents exports: the handler class, whose table of events and
+// type information every module that derives from it shares.
 #ifndef XMLEVENTS_XMLEVENTS_EXPORT_H_
 #define XMLEVENTS_XMLEVENTS_EXPORT_H_
 

@@ -1,0 +1,102 @@
+// The key file functions on Windows: what they refuse to read, and saving over a target that
+// another handle holds open. The refused files are made on the build machine beforehand
+// (make_special_files.sh), where a FIFO, a link and a sparse file can be made.
+// clang-format off
+#include <windows.h>
+// clang-format on
+#include <gtest/gtest.h>
+#include <krcrypto/krcrypto.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "siblings/krcrypto/engine_fixture.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReadCase {
+  const char* label;
+  std::string path;
+  int code;
+};
+
+TEST(WindowsKeyFileTest, ReadsOnlyRegularFilesOfBoundedSize) {
+  const std::string special = KRTEST_SPECIAL_DIR;
+  const ReadCase cases[] = {
+      {"regular file", special + "/regular.key", kKrOk},
+      {"FIFO: refused without waiting for a writer", special + "/fifo.key", kKrFileError},
+      {"link to a regular file", special + "/link.key", kKrFileError},
+      {"3 GiB, more than an int can count", special + "/huge.key", kKrOutputTooLarge},
+      {"device", "NUL", kKrFileError},
+      {"folder", special, kKrFileError},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    unsigned char* data = nullptr;
+    int length = -1;
+    ASSERT_EQ(ReadFromFile(c.path.c_str(), &data, &length), c.code);
+    if (c.code == kKrOk) {
+      EXPECT_EQ(krtest::take(data, length), "a regular file");
+    } else {
+      EXPECT_EQ(data, nullptr);
+      EXPECT_EQ(length, 0);
+    }
+  }
+}
+
+class HeldTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = krtest::scratch() / "held";
+    fs::create_directories(dir_);
+    target_ = dir_ / "alice.key";
+    testing_files::write_file(target_, "old key");
+  }
+  // Opens the target as a reader that does not share it for deleting would.
+  HANDLE hold() const {
+    return CreateFileW(target_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                       nullptr);
+  }
+  int save(const std::string& bytes) const {
+    return SaveToFile(reinterpret_cast<const unsigned char*>(bytes.data()),
+                      static_cast<int>(bytes.size()), target_.string().c_str());
+  }
+  std::size_t files() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+  fs::path target_;
+};
+
+TEST_F(HeldTargetTest, SavingWaitsForABriefHolder) {
+  HANDLE holder = hold();
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    CloseHandle(holder);
+  });
+  const int rc = save("new key");
+  release.join();
+  EXPECT_EQ(rc, kKrOk);
+  EXPECT_EQ(testing_files::read_file(target_), "new key");
+  EXPECT_EQ(files(), 1u);
+}
+
+TEST_F(HeldTargetTest, SavingGivesUpOnAHolderThatStaysAndLeavesTheOldFile) {
+  HANDLE holder = hold();
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(save("new key"), kKrFileError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  CloseHandle(holder);
+  EXPECT_EQ(testing_files::read_file(target_), "old key");
+  EXPECT_EQ(files(), 1u);  // no temporary file left behind
+}
+
+}  // namespace
