@@ -65,17 +65,19 @@ mapfile -t linux_programs < <(find build/default/bench/bin -maxdepth 1 -type f -
 run_programs "" env -- "${linux_programs[@]}"
 
 if [ -d build/win32 ]; then
+  # The Windows programs are built with the rest of the Windows tree, where what each measures
+  # is built; some land beside the DLLs in bin/, others in bench/bin/.
   cmake -S . -B build/win32 -DMEVHELP_BUILD_BENCH=ON > /dev/null
-  if cmake --build build/win32 -j "$jobs" --target benchmarks > /dev/null 2>&1; then
-    mapfile -t windows_programs < <(find build/win32/bench/bin -maxdepth 1 -name '*.exe' | sort)
-    if [ ${#windows_programs[@]} -gt 0 ]; then
-      sh cmake/wine-env.sh "$PWD/build/win32" --start
-      run_programs " (Windows, Wine)" taskset -c 0,1 sh cmake/wine-env.sh "$PWD/build/win32" \
-        -- "${windows_programs[@]}"
-      sh cmake/wine-env.sh "$PWD/build/win32" --stop
-    fi
+  cmake --build build/win32 -j "$jobs" > /dev/null
+  mapfile -t windows_programs < <(find "$PWD/build/win32/bin" "$PWD/build/win32/bench/bin" -maxdepth 1 \
+    -name 'bench_*.exe' 2> /dev/null | sort)
+  if [ ${#windows_programs[@]} -gt 0 ]; then
+    sh cmake/wine-env.sh "$PWD/build/win32" --start
+    run_programs " (Windows, Wine)" taskset -c 0,1 sh cmake/wine-env.sh "$PWD/build/win32" \
+      -- "${windows_programs[@]}"
+    sh cmake/wine-env.sh "$PWD/build/win32" --stop
   else
-    echo "build/win32 has no benchmarks to build yet (the Windows library is not complete)" >&2
+    echo "build/win32 has no benchmark programs yet" >&2
   fi
 fi
 
