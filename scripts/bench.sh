@@ -8,8 +8,8 @@
 # A program that prints no such line gets a row that says so, and counts as not met.
 #
 # Linux programs come from build/default. When build/win32 exists, its Windows programs run
-# too, under Wine (cmake/wine-env.sh), pinned to two processors so that Wine's threads and the
-# Linux rows compete alike. JOBS sets the compile jobs (default: every processor); BENCH_ROUNDS
+# too, under Wine (cmake/wine-env.sh), pinned to two processors (unpinned, Wine's threads spin
+# on every core). JOBS sets the compile jobs (default: every processor); BENCH_ROUNDS
 # and BENCH_SLICE_MS shape each comparison (bench/compare/compare.h). Exits 1 when a goal is
 # not met.
 set -euo pipefail
@@ -59,6 +59,21 @@ run_programs() {
   done
 }
 
+# Runs one Windows program under Wine on two processors; a program whose folder has a
+# run_win.sh (bench/WORD for bench_WORD or bench_WORD_*) runs through it, since that script
+# starts what the program needs (the HTTP benchmarks' test servers).
+windows_program() {
+  local exe=$1 name word
+  name=$(basename "$exe" .exe)
+  word=${name#bench_}
+  word=${word%%_*}
+  if [ -f "bench/$word/run_win.sh" ]; then
+    sh "bench/$word/run_win.sh" "$name" "$PWD/build/win32" "$PWD/build/default"
+  else
+    taskset -c 0,1 sh cmake/wine-env.sh "$PWD/build/win32" "$exe"
+  fi
+}
+
 cmake --preset default > /dev/null
 cmake --build --preset default -j "$jobs" --target benchmarks
 mapfile -t linux_programs < <(find build/default/bench/bin -maxdepth 1 -type f -perm -u+x | sort)
@@ -73,8 +88,7 @@ if [ -d build/win32 ]; then
     -name 'bench_*.exe' 2> /dev/null | sort)
   if [ ${#windows_programs[@]} -gt 0 ]; then
     sh cmake/wine-env.sh "$PWD/build/win32" --start
-    run_programs " (Windows, Wine)" taskset -c 0,1 sh cmake/wine-env.sh "$PWD/build/win32" \
-      -- "${windows_programs[@]}"
+    run_programs " (Windows, Wine)" windows_program -- "${windows_programs[@]}"
     sh cmake/wine-env.sh "$PWD/build/win32" --stop
   else
     echo "build/win32 has no benchmark programs yet" >&2
