@@ -9,12 +9,14 @@
 
 #include "mevhelp/base64.h"
 #include "mevhelp/keystore.h"
+#include "support/owner_only.h"
 #include "support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_files::list_tree;
+using testing_files::owner_only;
 using testing_files::read_file;
 using testing_files::TempHome;
 using testing_files::write_file;
@@ -28,17 +30,22 @@ std::string bytes(const char (&text)[N]) {
 const std::string kKey = bytes("-----BEGIN PRIVATE KEY-----\r\nk\0ey\xff\n");
 const std::string kCert = bytes("-----BEGIN CERTIFICATE-----\nc\0ert\n");
 
-TEST(GetCertFolderTest, FollowsTheConfigFolderThenHome) {
+TEST(GetCertFolderTest, FollowsTheApplicationDataFolder) {
   TempHome home;
   EXPECT_EQ(GetCertFolder(), home.cert_folder());
+  home.forget_app_data();
+  EXPECT_EQ(GetCertFolder(), "");
+}
 
+#ifndef _WIN32
+// POSIX has a second place to look; Windows asks the shell alone.
+TEST(GetCertFolderTest, FallsBackToHomeWithoutAConfigFolder) {
+  TempHome home;
   home.set_env("XDG_CONFIG_HOME", std::nullopt);
   EXPECT_EQ(GetCertFolder(),
             (home.root() / "home" / ".config" / "Zolta Connect" / "cert").string() + "/");
-
-  home.set_env("HOME", std::nullopt);
-  EXPECT_EQ(GetCertFolder(), "");
 }
+#endif
 
 TEST(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
   TempHome home;
@@ -47,10 +54,13 @@ TEST(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
   EXPECT_EQ(read_file(home.cert_file("alice.key")), kKey);
   EXPECT_EQ(read_file(home.cert_file("alice.crt")), kCert);
   EXPECT_EQ(list_tree(home.cert_file("")), "alice.crt\nalice.key\n");
-  const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
-  EXPECT_EQ(fs::status(home.cert_file("alice.key")).permissions(), owner_only);
-  EXPECT_EQ(fs::status(home.cert_file("alice.crt")).permissions(), owner_only);
+  EXPECT_TRUE(owner_only(home.cert_file("alice.key")));
+  EXPECT_TRUE(owner_only(home.cert_file("alice.crt")));
+#ifndef _WIN32
+  // A folder made on Windows takes the access of the user's profile above it, as folders
+  // there do; the files in it are the user's alone.
   EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
+#endif
 
   std::string key = "earlier key";
   std::string cert = "earlier cert";
@@ -190,8 +200,7 @@ TEST(KeyStoreFilesTest, MissingParentFolderGivesZeroAndCreatesNothing) {
 
 TEST(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolderAlone) {
   TempHome home;
-  home.set_env("XDG_CONFIG_HOME", std::nullopt);
-  home.set_env("HOME", std::nullopt);
+  home.forget_app_data();
   const fs::path old_working = fs::current_path();
   fs::current_path(home.root());
   // Store files planted in the working folder are not taken for the user's.
