@@ -26,11 +26,12 @@ int AesCryptoData(int cryptoId, const std::string& data, const std::string& key,
     // Encrypt takes raw bytes and gives Base64; decrypt takes Base64 and gives raw bytes.
     const std::string decoded = encrypt != 0 ? std::string() : crypto::bytes_of_base64(data);
     const std::string& input = encrypt != 0 ? data : decoded;
+    const crypto::EngineInput in(input);
+    const crypto::EngineInput key_in(key);
     crypto::EngineBytes out;
-    const int code = engine.run(&IKrCrypto::AesCryptoData, crypto::engine_bytes(input),
-                                crypto::engine_length(input), crypto::engine_bytes(key),
-                                crypto::engine_length(key), crypto::engine_bytes(iv), encrypt,
-                                out.ptr(), out.len());
+    const int code = engine.run(&IKrCrypto::AesCryptoData, in.bytes(), in.length(), key_in.bytes(),
+                                key_in.length(), reinterpret_cast<const unsigned char*>(iv.data()),
+                                encrypt, out.ptr(), out.len());
     if (code != 0) return crypto::Outcome::failure(code);
     result = encrypt != 0 ? crypto::base64_of(out.bytes()) : out.bytes();
     return crypto::Outcome::success();

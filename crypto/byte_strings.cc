@@ -1,28 +1,56 @@
 #include "crypto/byte_strings.h"
 
-#include "mevhelp/base64.h"
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "crypto/base64/base64_codec.h"
 
 namespace mevhelp::crypto {
 
-std::string base64_of(std::string_view bytes) {
-  return EncodeBase64(bytes.data(), static_cast<unsigned int>(bytes.size())).str();
+std::optional<int> engine_size(std::size_t size) {
+  if (size > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+  return static_cast<int>(size);
 }
 
-std::string bytes_of_base64(const std::string& text) {
-  std::string bytes(text.size(), '\0');
-  unsigned int length = static_cast<unsigned int>(bytes.size());
-  DecodeBase64(text.c_str(), reinterpret_cast<unsigned char*>(bytes.data()), length);
-  bytes.resize(length);
+EngineInput::EngineInput(const std::string& s) : data_(s.c_str()), length_(0) {
+  const std::optional<int> length = engine_size(s.size());
+  if (!length) throw InputTooLarge{s.size()};
+  length_ = *length;
+}
+
+// The codec is called with sizes in size_t here: the exported Base64 functions count in
+// 32-bit values, which would cut strings of 4 GiB and more.
+std::string base64_of(std::string_view bytes) {
+  std::string text(base64::encoded_size(bytes.size()), '\0');
+  text.resize(base64::encode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                             text.data(), text.size()));
+  return text;
+}
+
+std::string engine_base64_of(std::string_view bytes) {
+  if (!engine_size(base64::encoded_size(bytes.size()))) throw InputTooLarge{bytes.size()};
+  return base64_of(bytes);
+}
+
+namespace {
+
+std::string decoded(const char* text, std::size_t length) {
+  // Base64 never decodes to more bytes than it has characters.
+  std::string bytes(length, '\0');
+  bytes.resize(
+      base64::decode(text, length, reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
   return bytes;
+}
+
+}  // namespace
+
+std::string bytes_of_base64(const std::string& text) {
+  return decoded(text.c_str(), std::strlen(text.c_str()));
 }
 
 std::string bytes_of_whole_base64(const std::string& text) {
-  helper_xbase64_init_decode_table();
-  std::string bytes(text.size(), '\0');
-  const int length = xbase64_decode(const_cast<char*>(text.data()), engine_length(text),
-                                    bytes.data(), engine_length(bytes));
-  bytes.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return bytes;
+  return decoded(text.data(), text.size());
 }
 
 }  // namespace mevhelp::crypto

@@ -1,5 +1,7 @@
 #include "crypto/call_site.h"
 
+#include <climits>
+
 #include "mevhelp/lumcrypto.h"
 #include "mevhelp/mevtrace.h"
 
@@ -42,6 +44,13 @@ int report_missing_engine(const CallSite& site, int line) {
 int finish(const CallSite& site, Outcome outcome, int line) {
   if (outcome.reported()) report_failure(site, outcome.code(), line);
   return outcome.code();
+}
+
+int report_too_large(const CallSite& site, std::size_t size, int line) {
+  logstream<wchar_t> out(kLogFile, line, site.function, kLogError, L"/pki/");
+  out << site.function << " refused an input of " << size << " bytes: the engine takes at most "
+      << INT_MAX;
+  return kCryptoBadArgument;
 }
 
 }  // namespace mevhelp::crypto

@@ -16,6 +16,8 @@
 #ifndef MEVHELP_CRYPTO_CALL_SITE_H_
 #define MEVHELP_CRYPTO_CALL_SITE_H_
 
+#include <cstddef>
+
 namespace mevhelp::crypto {
 
 // Whether the engine operation runs inside a BeginUse/EndUse bracket.
@@ -29,7 +31,7 @@ enum class MissingEngine {
 };
 
 struct CallSite {
-  const char* function;
+  const char* function = nullptr;
   // The result line's literal, ending in a blank; null for the assertion report "ret == 0".
   const char* result_literal = nullptr;
   Bracket bracket = Bracket::kNone;
@@ -64,6 +66,10 @@ int report_missing_engine(const CallSite& site, int line = __builtin_LINE());
 
 // Writes the site's failure report when the outcome asks for it; returns its code.
 int finish(const CallSite& site, Outcome outcome, int line = __builtin_LINE());
+
+// The error line for an input of `size` bytes that the engine cannot take (tagged "/pki/",
+// naming the site's function); returns kCryptoBadArgument.
+int report_too_large(const CallSite& site, std::size_t size, int line = __builtin_LINE());
 
 }  // namespace mevhelp::crypto
 

@@ -21,10 +21,11 @@ int crypt_string(int cryptoId, const std::string& data, const std::string& key, 
                  std::string& result, bool& filled) {
   filled = false;
   return crypto::with_engine(cryptoId, kCryptoDataBase64, [&](crypto::FoundEngine& engine) {
+    const crypto::EngineInput in(data);
+    const crypto::EngineInput key_in(key);
     crypto::EngineBytes out;
-    const int code = engine.run(&IKrCrypto::CryptoData, crypto::engine_bytes(data),
-                                crypto::engine_length(data), crypto::engine_bytes(key),
-                                crypto::engine_length(key), direction, out.ptr(), out.len(), 0);
+    const int code = engine.run(&IKrCrypto::CryptoData, in.bytes(), in.length(), key_in.bytes(),
+                                key_in.length(), direction, out.ptr(), out.len(), 0);
     if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     result = out.bytes();
     filled = true;
@@ -52,10 +53,10 @@ int CryptoData(int cryptoId, unsigned char* const input, int inputLen, const std
     if (output == nullptr || input == nullptr || inputLen <= 0) {
       return crypto::Outcome::unreported(kCryptoBadArgument);
     }
+    const crypto::EngineInput key_in(key);
     crypto::EngineBytes out;
-    const int code =
-        engine.run(&IKrCrypto::CryptoData, input, inputLen, crypto::engine_bytes(key),
-                   crypto::engine_length(key), encrypt ? 1 : 0, out.ptr(), out.len(), 0);
+    const int code = engine.run(&IKrCrypto::CryptoData, input, inputLen, key_in.bytes(),
+                                key_in.length(), encrypt ? 1 : 0, out.ptr(), out.len(), 0);
     if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     if (out.length() > outputLen) return crypto::Outcome::unreported(kCryptoBufferTooSmall);
     // A negative length from a broken engine copies nothing.

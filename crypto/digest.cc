@@ -17,8 +17,9 @@ constexpr std::size_t kDigestSize = 32;
 int DgstSHA256(const std::string& data, std::string& digest) {
   using crypto::Outcome;
   return crypto::without_engine(kDgstSHA256, [&] {
+    const crypto::EngineInput in(data);
     unsigned char bytes[kDigestSize] = {};
-    const int code = sha256(crypto::engine_bytes(data), crypto::engine_length(data), bytes);
+    const int code = sha256(in.bytes(), in.length(), bytes);
     if (code != 0) return Outcome::failure(code);
     digest.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return Outcome::success();

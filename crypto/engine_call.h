@@ -10,20 +10,24 @@
 //   constexpr CallSite kRsaSign{"RsaSign", nullptr, Bracket::kUse, MissingEngine::kAssert};
 //
 //   return with_engine(cryptoId, kRsaSign, [&](FoundEngine& engine) {
+//     const EngineInput digest(text);
 //     EngineBytes out;
-//     const int code = engine.run(&IKrCrypto::RsaSign, text.c_str(), length, out.ptr(),
-//                                 out.len());
+//     const int code = engine.run(&IKrCrypto::RsaSign, digest.text(), digest.length(),
+//                                 out.ptr(), out.len());
 //     if (code != 0) return Outcome::failure(code);   // the assertion report "ret == 0"
 //     signature = base64_of(out.bytes());
 //     return Outcome::success();
 //   });
 //
-// without_engine is the same for the functions that call krcrypto directly.
+// without_engine is the same for the functions that call krcrypto directly. In both, a step
+// that meets an input the engine cannot take (InputTooLarge, byte_strings.h) ends with
+// kCryptoBadArgument and the line of report_too_large.
 #ifndef MEVHELP_CRYPTO_ENGINE_CALL_H_
 #define MEVHELP_CRYPTO_ENGINE_CALL_H_
 
 #include <utility>
 
+#include "crypto/byte_strings.h"
 #include "crypto/call_site.h"
 #include "crypto/engine_output.h"
 #include "crypto/engine_registry.h"
@@ -62,13 +66,21 @@ int with_engine(int crypto_id, const CallSite& site, Step&& step, int line = __b
   IKrCrypto* engine = engine_registry().find(crypto_id);
   if (engine == nullptr) return report_missing_engine(site, line);
   FoundEngine found(*engine, site.bracket);
-  return finish(site, step(found), line);
+  try {
+    return finish(site, step(found), line);
+  } catch (const InputTooLarge& refused) {
+    return report_too_large(site, refused.size, line);
+  }
 }
 
 // `step()` returns an Outcome.
 template <class Step>
 int without_engine(const CallSite& site, Step&& step, int line = __builtin_LINE()) {
-  return finish(site, step(), line);
+  try {
+    return finish(site, step(), line);
+  } catch (const InputTooLarge& refused) {
+    return report_too_large(site, refused.size, line);
+  }
 }
 
 }  // namespace mevhelp::crypto

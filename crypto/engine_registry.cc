@@ -11,7 +11,7 @@ IKrCrypto* EngineRegistry::find(int crypto_id) const {
 
 void EngineRegistry::put(int crypto_id, IKrCrypto* engine) { engines_[crypto_id] = engine; }
 
-bool EngineRegistry::has_entry(int crypto_id) const { return engines_.count(crypto_id) != 0; }
+bool EngineRegistry::has_entry(int crypto_id) const { return engines_.contains(crypto_id); }
 
 EngineRegistry& engine_registry() {
   // Never destroyed: engines still registered when the library unloads are neither

@@ -29,11 +29,11 @@ int decrypt_session_key(int crypto_id, const std::string& user_name, const std::
     if (user_name.empty()) {
       crypto::report_assertion(kDecryptSessionKey, "! strUserName.empty()");
     }
+    const crypto::EngineInput in(wrapped_key);
     crypto::EngineBytes key;
     crypto::EngineBytes extra;
-    const int code = engine.run(
-        &IKrCrypto::DecryptSessionKey, user_name.c_str(), crypto::engine_bytes(wrapped_key),
-        crypto::engine_length(wrapped_key), key.ptr(), key.len(), extra.ptr(), extra.len());
+    const int code = engine.run(&IKrCrypto::DecryptSessionKey, user_name.c_str(), in.bytes(),
+                                in.length(), key.ptr(), key.len(), extra.ptr(), extra.len());
     if (code != 0) return crypto::Outcome::failure(code);
     // A key of any other length is not a session key of ours: refused without a log line.
     int result = 0;
@@ -66,10 +66,10 @@ int CreateSessionKey(std::string& sessionKey) {
 int EncryptSessionKey(int cryptoId, const std::string& sessionKey, const std::string& text,
                       std::string& wrappedKey) {
   return crypto::with_engine(cryptoId, kEncryptSessionKey, [&](crypto::FoundEngine& engine) {
+    const crypto::EngineInput in(sessionKey);
     crypto::EngineBytes out;
-    const int code =
-        engine.run(&IKrCrypto::EncryptSessionKey, crypto::engine_bytes(sessionKey),
-                   crypto::engine_length(sessionKey), text.c_str(), out.ptr(), out.len());
+    const int code = engine.run(&IKrCrypto::EncryptSessionKey, in.bytes(), in.length(),
+                                text.c_str(), out.ptr(), out.len());
     // Success without output is reported too, with its code 0.
     if (code != 0 || out.is_null()) return crypto::Outcome::failure(code);
     wrappedKey = out.bytes();
@@ -85,8 +85,9 @@ int DecryptSessionKey(int cryptoId, const std::string& userName, const std::stri
 int DecryptSessionKey(int cryptoId, const std::string& userName, const std::string& wrappedKey,
                       std::string& sessionKey) {
   std::string extra;
-  return decrypt_session_key(cryptoId, std::string(userName.c_str()), wrappedKey, sessionKey,
-                             extra);
+  // The name is taken as text: up to its first NUL.
+  return decrypt_session_key(cryptoId, userName.substr(0, userName.find('\0')), wrappedKey,
+                             sessionKey, extra);
 }
 
 int DecryptSessionKey(int cryptoId, const TX::CStringT& userName, const std::string& wrappedKey,
@@ -97,11 +98,11 @@ int DecryptSessionKey(int cryptoId, const TX::CStringT& userName, const std::str
 int RsaEncryptSessionKey(int cryptoId, const std::string& sessionKey, const std::string& textA,
                          const std::string& textB, std::string& wrappedText) {
   return crypto::with_engine(cryptoId, kRsaEncryptSessionKey, [&](crypto::FoundEngine& engine) {
-    const std::string key_text = crypto::base64_of(sessionKey);
+    const std::string key_text = crypto::engine_base64_of(sessionKey);
+    const crypto::EngineInput in(key_text);
     crypto::EngineBytes out;
-    const int code = engine.run(&IKrCrypto::RsaEncryptSessionKey, key_text.c_str(),
-                                crypto::engine_length(key_text), textA.c_str(), textB.c_str(),
-                                out.ptr(), out.len());
+    const int code = engine.run(&IKrCrypto::RsaEncryptSessionKey, in.text(), in.length(),
+                                textA.c_str(), textB.c_str(), out.ptr(), out.len());
     if (code != 0) return crypto::Outcome::failure(code);
     wrappedText = crypto::base64_of(out.bytes());
     return crypto::Outcome::success();
@@ -111,9 +112,10 @@ int RsaEncryptSessionKey(int cryptoId, const std::string& sessionKey, const std:
 int RsaDecryptSessionKey(int cryptoId, const std::string& wrappedText, std::string& sessionKey) {
   return crypto::with_engine(cryptoId, kRsaDecryptSessionKey, [&](crypto::FoundEngine& engine) {
     const std::string wrapped = crypto::bytes_of_base64(wrappedText);
+    const crypto::EngineInput in(wrapped);
     crypto::EngineText out;
-    const int code = engine.run(&IKrCrypto::RsaDecryptSessionKey, crypto::engine_bytes(wrapped),
-                                crypto::engine_length(wrapped), out.ptr(), out.len());
+    const int code =
+        engine.run(&IKrCrypto::RsaDecryptSessionKey, in.bytes(), in.length(), out.ptr(), out.len());
     if (code != 0) return crypto::Outcome::failure(code);
     const std::string key_text = out.bytes();
     out.release();

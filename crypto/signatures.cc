@@ -21,9 +21,10 @@ int RsaSign(int cryptoId, const std::string& data, std::string& signature) {
     std::string digest;
     if (const int code = DgstSHA256(data, digest); code != 0) return crypto::Outcome::failure(code);
     const std::string digest_text = crypto::base64_of(digest);
+    const crypto::EngineInput digest_in(digest_text);
     crypto::EngineBytes out;
-    const int code = engine.run(&IKrCrypto::RsaSign, digest_text.c_str(),
-                                crypto::engine_length(digest_text), out.ptr(), out.len());
+    const int code =
+        engine.run(&IKrCrypto::RsaSign, digest_in.text(), digest_in.length(), out.ptr(), out.len());
     if (code != 0) return crypto::Outcome::failure(code);
     signature = crypto::base64_of(out.bytes());
     return crypto::Outcome::success();
@@ -34,9 +35,9 @@ int RsaVerify(int cryptoId, const std::string& signature, const std::string& tex
               const std::string& textB, std::string& signedContent) {
   return crypto::with_engine(cryptoId, kRsaVerify, [&](crypto::FoundEngine& engine) {
     const std::string signature_bytes = crypto::bytes_of_base64(signature);
+    const crypto::EngineInput in(signature_bytes);
     crypto::EngineText out;
-    const int code = engine.run(&IKrCrypto::RsaVerify, crypto::engine_bytes(signature_bytes),
-                                crypto::engine_length(signature_bytes), textA.c_str(),
+    const int code = engine.run(&IKrCrypto::RsaVerify, in.bytes(), in.length(), textA.c_str(),
                                 textB.c_str(), out.ptr(), out.len());
     // The engine's code is the verdict: nothing is compared here.
     if (code != 0) return crypto::Outcome::failure(code);

@@ -98,6 +98,11 @@ std::string roaming_app_data_folder();
 enum class MakeFolderResult { kCreated, kAlreadyExists, kFailed };
 MakeFolderResult make_folder(const std::string& path);
 
+// The calling thread's last system error as text with its number, for log lines ("No such
+// file or directory (errno 2)"): errno on POSIX, GetLastError on Windows. Ask right after the
+// call that failed.
+std::string last_system_error();
+
 // True when the platform can tell the status of `path` (a file or a folder).
 bool path_exists(const std::string& path);
 

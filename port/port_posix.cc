@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "port/port.h"
@@ -119,6 +121,11 @@ std::string roaming_app_data_folder() {
 MakeFolderResult make_folder(const std::string& path) {
   if (mkdir(path.c_str(), 0700) == 0) return MakeFolderResult::kCreated;
   return errno == EEXIST ? MakeFolderResult::kAlreadyExists : MakeFolderResult::kFailed;
+}
+
+std::string last_system_error() {
+  const int error = errno;
+  return std::generic_category().message(error) + " (errno " + std::to_string(error) + ")";
 }
 
 bool path_exists(const std::string& path) {

@@ -190,6 +190,21 @@ MakeFolderResult make_folder(const std::string& path) {
                                                 : MakeFolderResult::kFailed;
 }
 
+std::string last_system_error() {
+  const DWORD error = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length != 0 ? std::wstring(text, length) : std::wstring();
+  LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
+    message.pop_back();  // the system's texts end in a line end
+  }
+  return narrow(message) + " (error " + std::to_string(error) + ")";
+}
+
 bool path_exists(const std::string& path) {
   struct _stat64i32 status;
   return _wstat64i32(system_path(path).c_str(), &status) == 0;

@@ -1,19 +1,30 @@
-// EncodeBase64 and DecodeBase64 against OpenSSL's EVP_EncodeBlock / EVP_DecodeBlock on the
-// same data in the same run, with memcpy of the same size as the limit. Throughput counts
-// the raw bytes (encoder input, decoder output). After the table, one line per size and
-// direction gives "ratio ours/openssl" and "ratio ours/memcpy".
-#include <benchmark/benchmark.h>
+// The Base64 codec against the system's raw codec (raw_base64.h) on the same random data, side
+// by side in one run (bench/compare): the exported EncodeBase64 / DecodeBase64 on 64 KiB and
+// 1 MiB, then each processor path of the codec by itself on 1 MiB in caller buffers, as the
+// raw codec works, and the AVX2 decoder against the AVX2 encoder. Speeds count the raw bytes
+// (the encoder's input, the decoder's output); memcpy of the same bytes is printed as the
+// limit.
 #include <mevhelp/base64.h>
-#include <openssl/evp.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base64/raw_base64.h"
+#include "compare/compare.h"
+#include "crypto/base64/base64_codec.h"
+
 namespace {
+
+namespace b64 = mevhelp::base64;
+
+constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kMiB = 1024 * kKiB;
+constexpr double kGoal = 2.0;  // against the raw codec, on every path
+constexpr double kDecodeAgainstEncodeGoal = 0.9;
 
 std::string random_bytes(std::size_t n) {
   std::mt19937 rng(42);
@@ -22,119 +33,114 @@ std::string random_bytes(std::size_t n) {
   return s;
 }
 
-std::string encoded(const std::string& data) {
-  return EncodeBase64(data.data(), static_cast<unsigned>(data.size())).str();
-}
+// Input, text and output buffers for one size, shared by both sides.
+struct Buffers {
+  explicit Buffers(std::size_t n)
+      : data(random_bytes(n)),
+        text(EncodeBase64(data.data(), static_cast<unsigned>(n)).str()),
+        chars(b64::encoded_size(n) + 1),
+        bytes(n + 3) {}
+  const std::uint8_t* in() const { return reinterpret_cast<const std::uint8_t*>(data.data()); }
 
-void BM_Encode_Ours(benchmark::State& state) {
-  const std::string data = random_bytes(state.range(0));
-  for (auto _ : state) {
-    TX::CStringT text = EncodeBase64(data.data(), static_cast<unsigned>(data.size()));
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-void BM_Encode_OpenSsl(benchmark::State& state) {
-  const std::string data = random_bytes(state.range(0));
-  std::vector<unsigned char> out(data.size() / 3 * 4 + 5);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(EVP_EncodeBlock(out.data(),
-                                             reinterpret_cast<const unsigned char*>(data.data()),
-                                             static_cast<int>(data.size())));
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-void BM_Decode_Ours(benchmark::State& state) {
-  const std::string text = encoded(random_bytes(state.range(0)));
-  std::vector<unsigned char> out(text.size() / 4 * 3);
-  for (auto _ : state) {
-    unsigned len = static_cast<unsigned>(out.size());
-    DecodeBase64(text.c_str(), out.data(), len);
-    benchmark::DoNotOptimize(len);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-void BM_Decode_OpenSsl(benchmark::State& state) {
-  const std::string text = encoded(random_bytes(state.range(0)));
-  std::vector<unsigned char> out(text.size() / 4 * 3);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(EVP_DecodeBlock(out.data(),
-                                             reinterpret_cast<const unsigned char*>(text.data()),
-                                             static_cast<int>(text.size())));
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-// The limit: copying the raw bytes (the encoded text is 4/3 as large).
-void BM_Copy_Memcpy(benchmark::State& state) {
-  const std::string data = random_bytes(state.range(0));
-  std::vector<char> out(data.size());
-  for (auto _ : state) {
-    std::memcpy(out.data(), data.data(), data.size());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * state.range(0));
-}
-
-constexpr long kSizes[] = {64 << 10, 1 << 20};
-
-// Collects bytes per second by name while the console reporter prints as usual.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) rates_[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void PrintRatios() const {
-    for (const char* op : {"Encode", "Decode"}) {
-      for (long size : kSizes) {
-        const std::string suffix = "/" + std::to_string(size);
-        const double ours = rate(std::string("BM_") + op + "_Ours" + suffix);
-        const double ssl = rate(std::string("BM_") + op + "_OpenSsl" + suffix);
-        const double copy = rate("BM_Copy_Memcpy" + suffix);
-        if (ours == 0 || ssl == 0 || copy == 0) continue;
-        std::printf(
-            "%s %7ld bytes: ours %.2f GB/s, openssl %.2f GB/s, memcpy %.2f GB/s; "
-            "ratio ours/openssl = %.2f, ratio ours/memcpy = %.2f\n",
-            op, size, ours / 1e9, ssl / 1e9, copy / 1e9, ours / ssl, ours / copy);
-      }
-    }
-  }
-
- private:
-  double rate(const std::string& name) const {
-    auto it = rates_.find(name);
-    return it == rates_.end() ? 0 : it->second;
-  }
-  std::map<std::string, double> rates_;
+  std::string data;
+  std::string text;
+  std::vector<char> chars;
+  std::vector<std::uint8_t> bytes;
 };
+
+std::string size_name(std::size_t n) {
+  return n >= kMiB ? std::to_string(n / kMiB) + " MiB" : std::to_string(n / kKiB) + " KiB";
+}
+
+bench::Comparison raw_encode(const std::string& work, Buffers& b, std::function<void()> ours) {
+  return bench::in_megabytes(work, b.data.size(), kGoal, std::move(ours), [&b] {
+    bench::keep(raw_base64::encode(b.in(), b.data.size(), b.chars.data(), b.chars.size()));
+  });
+}
+
+bench::Comparison raw_decode(const std::string& work, Buffers& b, std::function<void()> ours) {
+  return bench::in_megabytes(work, b.data.size(), kGoal, std::move(ours), [&b] {
+    bench::keep(raw_base64::decode(b.text.data(), b.text.size(), b.bytes.data(), b.bytes.size()));
+  });
+}
+
+using EncodeFn = std::size_t (*)(const std::uint8_t*, std::size_t, char*, std::size_t);
+using DecodeFn = std::size_t (*)(const char*, std::size_t, std::uint8_t*, std::size_t);
+
+struct Path {
+  const char* name;
+  bool available;
+  EncodeFn encode;
+  DecodeFn decode;
+};
+
+void print_limit(Buffers& b) {
+  std::vector<char> copy(b.data.size());
+  const auto start = std::chrono::steady_clock::now();
+  int calls = 0;
+  double seconds = 0;
+  while (seconds < 0.2) {
+    std::memcpy(copy.data(), b.data.data(), copy.size());
+    bench::keep(copy.data());
+    ++calls;
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::printf("limit: memcpy of %s at %.4g MB/s\n", size_name(b.data.size()).c_str(),
+              calls * (b.data.size() / 1e6) / seconds);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (long size : kSizes) {
-    benchmark::RegisterBenchmark("BM_Encode_Ours", BM_Encode_Ours)->Arg(size);
-    benchmark::RegisterBenchmark("BM_Encode_OpenSsl", BM_Encode_OpenSsl)->Arg(size);
-    benchmark::RegisterBenchmark("BM_Decode_Ours", BM_Decode_Ours)->Arg(size);
-    benchmark::RegisterBenchmark("BM_Decode_OpenSsl", BM_Decode_OpenSsl)->Arg(size);
-    benchmark::RegisterBenchmark("BM_Copy_Memcpy", BM_Copy_Memcpy)->Arg(size);
+int main() {
+  std::printf("raw codec: %s\n", raw_base64::name());
+  Buffers small(64 * kKiB);
+  Buffers large(kMiB);
+  print_limit(large);
+
+  // The exported functions, as callers use them (the text allocated, the capacity zeroed).
+  for (Buffers* b : {&small, &large}) {
+    const std::string size = size_name(b->data.size());
+    bench::report(bench::compare(raw_encode("Base64 encode, " + size + ", EncodeBase64", *b, [b] {
+      bench::keep(EncodeBase64(b->data.data(), static_cast<unsigned>(b->data.size())).size());
+    })));
+    bench::report(bench::compare(raw_decode("Base64 decode, " + size + ", DecodeBase64", *b, [b] {
+      unsigned len = static_cast<unsigned>(b->bytes.size());
+      DecodeBase64(b->text.c_str(), b->bytes.data(), len);
+      bench::keep(len);
+    })));
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
-  benchmark::Shutdown();
+
+  // Each path of the codec on caller buffers, as the raw codec works.
+  const Path paths[] = {{"scalar", true, b64::encode_scalar, b64::decode_scalar},
+                        {"SSSE3", b64::ssse3_available(), b64::encode_ssse3, b64::decode_ssse3},
+                        {"AVX2", b64::avx2_available(), b64::encode_avx2, b64::decode_avx2}};
+  Buffers& b = large;
+  for (const Path& p : paths) {
+    if (!p.available) {
+      std::printf("path %s: not on this processor\n", p.name);
+      continue;
+    }
+    bench::report(bench::compare(
+        raw_encode("Base64 encode, 1 MiB, " + std::string(p.name) + " path", b, [&b, &p] {
+          bench::keep(p.encode(b.in(), b.data.size(), b.chars.data(), b.chars.size()));
+        })));
+    bench::report(bench::compare(
+        raw_decode("Base64 decode, 1 MiB, " + std::string(p.name) + " path", b, [&b, &p] {
+          bench::keep(p.decode(b.text.data(), b.text.size(), b.bytes.data(), b.bytes.size()));
+        })));
+  }
+
+  // The AVX2 decoder keeps up with the AVX2 encoder (both counted in raw bytes).
+  if (b64::avx2_available()) {
+    bench::report(bench::compare(bench::in_megabytes(
+        "Base64 AVX2 decode against AVX2 encode, 1 MiB", b.data.size(), kDecodeAgainstEncodeGoal,
+        [&b] {
+          bench::keep(
+              b64::decode_avx2(b.text.data(), b.text.size(), b.bytes.data(), b.bytes.size()));
+        },
+        [&b] {
+          bench::keep(b64::encode_avx2(b.in(), b.data.size(), b.chars.data(), b.chars.size()));
+        })));
+  }
   return 0;
 }

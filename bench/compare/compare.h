@@ -16,8 +16,10 @@
 #ifndef MEVHELP_BENCH_COMPARE_COMPARE_H_
 #define MEVHELP_BENCH_COMPARE_COMPARE_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace bench {
 
@@ -31,6 +33,19 @@ struct Comparison {
   // Optional: runs before each side's slice, untimed (resets state both sides share).
   std::function<void()> prepare;
 };
+
+// A comparison of sides that each process `bytes` bytes a call, counted in MB (10^6 bytes).
+inline Comparison in_megabytes(std::string work, std::size_t bytes, double goal,
+                               std::function<void()> ours, std::function<void()> raw) {
+  Comparison c;
+  c.work = std::move(work);
+  c.unit = "MB";
+  c.amount = static_cast<double>(bytes) / 1e6;
+  c.goal = goal;
+  c.ours = std::move(ours);
+  c.raw = std::move(raw);
+  return c;
+}
 
 struct Outcome {
   std::string work;
@@ -50,7 +65,8 @@ struct Schedule {
   static Schedule from_environment();
 };
 
-Outcome compare(const Comparison& comparison, const Schedule& schedule = Schedule::from_environment());
+Outcome compare(const Comparison& comparison,
+                const Schedule& schedule = Schedule::from_environment());
 
 // Prints the work line and the "speed ours/raw = X (goal ≥ Y)" line.
 void report(const Outcome& outcome);

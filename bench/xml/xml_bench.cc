@@ -9,39 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "xml/listing_handler.h"
 #include "xml/user_listing.h"
-#include <xmlevents/xmlhandler.h>
 
 namespace {
-
-class ListingHandler : public XMLEV::CXMLHandler {
- public:
-  ListingHandler() : CXMLHandler(nullptr) {
-    const TX::CStringT prefix = bench_xml::kListingPrefix;
-    const TX::CStringT user = prefix + "data/users/user/";
-    AddTextSelecter(prefix + "data/accessTime_d/", &access_time);
-    const char* names[] = {"userID",         "displayName", "userName", "jid",         "firstName",
-                           "lastName",       "email",       "jobTitle", "viewProfile", "picURL",
-                           "bussinessPhone", "mobilePhone", "orbPhone", "homePhone"};
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-      AddTextSelecter(user + names[i] + "/", &texts[i]);
-    }
-    AddNodeListEventListener(6000, user);
-  }
-  void OnEndNodeListEvent(unsigned int id) override {
-    if (id != 6000) return;
-    ++users;
-    for (auto& t : texts) {
-      bytes += t.size();
-      t.clear();
-    }
-  }
-
-  TX::CStringT access_time;
-  TX::CStringT texts[14];
-  std::size_t users = 0;
-  std::size_t bytes = 0;
-};
 
 void XMLCALL raw_start(void*, const XML_Char*, const XML_Char**) {}
 void XMLCALL raw_end(void*, const XML_Char*) {}
@@ -66,7 +37,7 @@ void BM_ListingOursVsRawExpat(benchmark::State& state) {
     auto t0 = Clock::now();
     if (!raw_parse(doc)) state.SkipWithError("raw expat failed");
     auto t1 = Clock::now();
-    ListingHandler h;
+    bench_xml::ListingHandler h;
     if (!h.Parse(doc) || h.users != bench_xml::kListingUsers) {
       state.SkipWithError("the reader failed");
     }

@@ -64,7 +64,8 @@ int DecodeBase64(const char* text, unsigned char* out, unsigned int& len) {
     return 1;
   }
   std::memset(out, 0, len);
-  const std::size_t length = text == nullptr ? 0 : std::strlen(text);
-  len = static_cast<unsigned int>(b64::decode(text, length, out, len));
+  const std::size_t chars = text == nullptr ? 0 : std::strlen(text);
+  const std::size_t capacity = len;
+  len = static_cast<unsigned int>(b64::decode(text, chars, out, capacity));
   return 1;
 }

@@ -46,43 +46,106 @@ MEVHELP_AVX2 inline void encode_block(const std::uint8_t* in, char* out) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), indices_to_ascii(_mm256_or_si256(ac, bd)));
 }
 
-// Decodes 32 characters (8 groups, none padded) into 24 bytes. Bytes outside the alphabet
-// decode as 0.
-MEVHELP_AVX2 inline void decode_block(__m256i v, std::uint8_t* out) {
-  // A byte is in the alphabet when the classes of its low and high nibbles share no bit.
-  const __m256i by_low =
-      _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
-                       0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
-                       0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
-  const __m256i by_high =
-      _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10,
-                       0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10,
-                       0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
-  // What to add to a character of each high nibble ('/' moved to its own slot 1).
-  const __m256i shifts = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i high = _mm256_and_si256(_mm256_srli_epi32(v, 4), nibble);
-  const __m256i low = _mm256_and_si256(v, nibble);
-  const __m256i classes =
-      _mm256_and_si256(_mm256_shuffle_epi8(by_low, low), _mm256_shuffle_epi8(by_high, high));
-  const __m256i valid = _mm256_cmpeq_epi8(classes, _mm256_setzero_si256());
-  const __m256i slash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('/'));
-  const __m256i shift = _mm256_shuffle_epi8(shifts, _mm256_add_epi8(slash, high));
-  const __m256i values = _mm256_and_si256(_mm256_add_epi8(v, shift), valid);
-  // Join four 6-bit values into 24 bits per lane, then pack the lanes' bytes in order.
-  const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
-  __m256i bits = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
-  bits = _mm256_shuffle_epi8(
-      bits, _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5,
-                             4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
-  bits = _mm256_permutevar8x32_epi32(bits, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bits));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bits, 1));
+// The decoder's constant vectors, made once per call so that the loops keep them in
+// registers, and its steps on blocks of 32 characters.
+struct Decoder {
+  MEVHELP_AVX2 Decoder()
+      : by_low(_mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
+                                0x1A, 0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A)),
+        by_high(_mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
+                                 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08,
+                                 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10)),
+        // What to add to a character of each high nibble ('/' moved to its own slot 1).
+        shifts(_mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19,
+                                4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0)),
+        order(_mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6,
+                               5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)),
+        lanes(_mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7)),
+        nibble(_mm256_set1_epi8(0x0F)),
+        slash(_mm256_set1_epi8('/')),
+        pad(_mm256_set1_epi8('=')),
+        pair_weights(_mm256_set1_epi32(0x01400140)),
+        quad_weights(_mm256_set1_epi32(0x00011000)) {}
+
+  // The nibble classes of 32 characters: a character is in the alphabet exactly when its
+  // byte here is 0 (the classes of its low and high nibbles share no bit). `high` receives
+  // the characters' high nibbles.
+  MEVHELP_AVX2 __m256i classes_of(__m256i v, __m256i* high) const {
+    *high = _mm256_and_si256(_mm256_srli_epi32(v, 4), nibble);
+    const __m256i low = _mm256_and_si256(v, nibble);
+    return _mm256_and_si256(_mm256_shuffle_epi8(by_low, low), _mm256_shuffle_epi8(by_high, *high));
+  }
+
+  // The 6-bit values of characters of the alphabet (others give values to be masked).
+  MEVHELP_AVX2 __m256i values_of(__m256i v, __m256i high) const {
+    const __m256i index = _mm256_add_epi8(_mm256_cmpeq_epi8(v, slash), high);
+    return _mm256_add_epi8(v, _mm256_shuffle_epi8(shifts, index));
+  }
+
+  // Joins the four 6-bit values of each 32-bit lane into its 24 bits and packs the lanes'
+  // bytes in order: the block's 24 bytes first, then 8 bytes of 0.
+  MEVHELP_AVX2 __m256i packed(__m256i values) const {
+    const __m256i pairs = _mm256_maddubs_epi16(values, pair_weights);
+    const __m256i bits = _mm256_shuffle_epi8(_mm256_madd_epi16(pairs, quad_weights), order);
+    return _mm256_permutevar8x32_epi32(bits, lanes);
+  }
+
+  // A block with characters outside the alphabet (and no '=' in a group's last two places):
+  // they decode as 0.
+  MEVHELP_AVX2 __m256i masked_block(__m256i v, __m256i classes, __m256i high) const {
+    const __m256i valid = _mm256_cmpeq_epi8(classes, _mm256_setzero_si256());
+    return packed(_mm256_and_si256(values_of(v, high), valid));
+  }
+
+  // Bits of the block's '=' mask.
+  MEVHELP_AVX2 unsigned pads_of(__m256i v) const {
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, pad)));
+  }
+
+  __m256i by_low, by_high, shifts, order, lanes, nibble, slash, pad, pair_weights, quad_weights;
+};
+
+// Stores the 24 bytes of a packed block, and no byte more.
+MEVHELP_AVX2 inline void store24(__m256i bytes, std::uint8_t* out) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(bytes));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(bytes, 1));
 }
 
 // Bits of a block's '=' mask that fall on the third or fourth character of a group.
 constexpr unsigned kPadPlaces = 0xCCCCCCCCu;
+
+// Decodes blocks of 32 characters, two at a time, for as long as every character is in the
+// alphabet (so there is no '=' and nothing to mask) and their 48 bytes fit with 8 to spare;
+// gives the blocks done. A block's 24 bytes go out in one 32-byte store whose last 8 bytes,
+// zeros, the next block rewrites. Kept out of line and free of calls, so that its constants stay in
+// registers.
+MEVHELP_AVX2 __attribute__((noinline)) std::size_t decode_clean_blocks(const char* in,
+                                                                       std::size_t len,
+                                                                       std::uint8_t* out,
+                                                                       std::size_t cap) {
+  const Decoder d;
+  std::size_t blocks = 0;
+  for (; len >= 64 && cap >= 56; len -= 64, cap -= 48, in += 64, out += 48, blocks += 2) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
+    __m256i high0, high1;
+    const __m256i classes0 = d.classes_of(v0, &high0);
+    if (!_mm256_testz_si256(classes0, classes0)) break;
+    const __m256i classes1 = d.classes_of(v1, &high1);
+    if (!_mm256_testz_si256(classes1, classes1)) break;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), d.packed(d.values_of(v0, high0)));
+    const __m256i second = d.packed(d.values_of(v1, high1));
+    // The second block's 8 zeros may go only where a further block of 32 characters will
+    // write (any such block yields at least 8 bytes, and its 24 fit).
+    if (len >= 96 && cap >= 72) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24), second);
+    } else {
+      store24(second, out + 24);
+    }
+  }
+  return blocks;
+}
 
 }  // namespace
 
@@ -98,17 +161,24 @@ MEVHELP_AVX2 std::size_t decode_avx2(const char* in, std::size_t len, std::uint8
                                      std::size_t cap) {
   std::size_t read = 0;
   std::size_t pos = 0;
-  for (; len - read >= 32 && cap - pos >= 24; read += 32) {
+  for (;;) {
+    const std::size_t blocks = decode_clean_blocks(in + read, len - read, out + pos, cap - pos);
+    read += 32 * blocks;
+    pos += 24 * blocks;
+    // One block of any kind, while one fits.
+    if (len - read < 32 || cap - pos < 24) break;
+    const Decoder d;
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + read));
-    const unsigned pads =
-        static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('='))));
-    if ((pads & kPadPlaces) != 0) {
+    __m256i high;
+    const __m256i classes = d.classes_of(v, &high);
+    if ((d.pads_of(v) & kPadPlaces) != 0) {
       // Eight groups yield at most 24 bytes, which fit: the scalar routine decodes them all.
       pos += decode_scalar(in + read, 32, out + pos, cap - pos);
     } else {
-      decode_block(v, out + pos);
+      store24(d.masked_block(v, classes, high), out + pos);
       pos += 24;
     }
+    read += 32;
   }
   return pos + decode_scalar(in + read, len - read, out + pos, cap - pos);
 }

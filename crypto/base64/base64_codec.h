@@ -31,15 +31,19 @@ constexpr std::size_t encoded_size(std::size_t len) { return (len + 2) / 3 * 4; 
 // Encodes `len` bytes; returns the characters written (at most `cap`, whole groups).
 std::size_t encode_scalar(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);
 // Decodes the whole groups of `len` characters; returns the bytes produced (at most `cap`).
-std::size_t decode_scalar(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
+std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, std::size_t cap);
 
 // The processor-chosen routines: AVX2 where available, else SSSE3, else scalar.
 std::size_t encode(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap);
 std::size_t decode(const char* in, std::size_t len, std::uint8_t* out, std::size_t cap);
 
-// True when the AVX2 (SSSE3) routines below may run on this processor.
+// True when the AVX2 (SSSE3) routines below may run on this processor (x86, 32- or 64-bit).
 bool avx2_available();
 bool ssse3_available();
+
+// The routines that encode() and decode() run on this processor, chosen once per process.
+enum class Path { kScalar, kSsse3, kAvx2 };
+Path chosen_path();
 
 // The vector routines; call each only when its *_available() is true. Each handles the bulk
 // of the input with vectors and the rest with the scalar routines.

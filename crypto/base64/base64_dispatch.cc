@@ -12,19 +12,9 @@ constexpr bool kX86 = false;
 #define MEVHELP_CPU_SUPPORTS(feature) false
 #endif
 
-enum class Path { kScalar, kSsse3, kAvx2 };
-
-// A function-local constant is initialised once, without a race, on the first call.
-Path chosen_path() {
-  static const Path path = !kX86                           ? Path::kScalar
-                           : MEVHELP_CPU_SUPPORTS("avx2")  ? Path::kAvx2
-                           : MEVHELP_CPU_SUPPORTS("ssse3") ? Path::kSsse3
-                                                           : Path::kScalar;
-  return path;
-}
-
 }  // namespace
 
+// Function-local constants are initialised once, without a race, on the first call.
 bool avx2_available() {
   static const bool available = kX86 && MEVHELP_CPU_SUPPORTS("avx2");
   return available;
@@ -33,6 +23,13 @@ bool avx2_available() {
 bool ssse3_available() {
   static const bool available = kX86 && MEVHELP_CPU_SUPPORTS("ssse3");
   return available;
+}
+
+Path chosen_path() {
+  static const Path path = avx2_available()    ? Path::kAvx2
+                           : ssse3_available() ? Path::kSsse3
+                                               : Path::kScalar;
+  return path;
 }
 
 std::size_t encode(const std::uint8_t* in, std::size_t len, char* out, std::size_t cap) {

@@ -1,8 +1,10 @@
 // The scalar Base64 routines: the reference for every other path.
 //
-// Encoding looks up two characters at a time in a 4096-entry table of 12-bit values;
-// decoding ORs four pre-shifted 32-bit table entries into a group's three bytes, so one
-// group costs four loads and one store. Bytes outside the alphabet have the entry 0.
+// Encoding looks up two characters at a time in a 4096-entry table indexed by 12 bits, eight
+// groups a step; decoding looks up the 12 bits of two characters at a time in a table indexed
+// by the pair, so a group costs two lookups and one store. Bytes outside the alphabet count
+// as 0 in both tables' entries.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -29,21 +31,33 @@ constexpr std::array<std::uint16_t, 4096> kEncodePairs = [] {
   return table;
 }();
 
-// For the character at position p of a group, its value shifted into the group's bytes.
-struct DecodeTables {
-  std::array<std::uint32_t, 256> at[4];
-};
-constexpr DecodeTables kDecodeShifted = [] {
-  DecodeTables t{};
-  for (unsigned c = 0; c < 256; ++c) {
-    const std::uint32_t s = kDecodeTable[c];
-    t.at[0][c] = pack3((s << 2) & 0xFF, 0, 0);
-    t.at[1][c] = pack3(s >> 4, (s << 4) & 0xFF, 0);
-    t.at[2][c] = pack3(0, s >> 2, (s << 6) & 0xFF);
-    t.at[3][c] = pack3(0, 0, s);
+// The 12 bits of each pair of characters, indexed by the pair as a little-endian 16-bit
+// value: the first character's value in the high six bits. 128 KiB, of which text in the
+// alphabet touches only 12 KiB (64 rows of 64 entries).
+constexpr std::array<std::uint16_t, 65536> kDecodePairs = [] {
+  std::array<std::uint16_t, 65536> table{};
+  // Row by row, so that building it stays within every compiler's constant-evaluation limits.
+  for (unsigned high = 0; high < 256; ++high) {
+    const unsigned row = high << 8;
+    const unsigned second = kLittle ? kDecodeTable[high] : 0;
+    const unsigned first = kLittle ? 0 : kDecodeTable[high] << 6;
+    for (unsigned low = 0; low < 256; ++low) {
+      table[row | low] = static_cast<std::uint16_t>(kLittle ? (kDecodeTable[low] << 6 | second)
+                                                            : (first | kDecodeTable[low]));
+    }
   }
-  return t;
+  return table;
 }();
+
+// The three bytes of a group from its two pairs, as b0, b1, b2, 0 in memory.
+inline std::uint32_t pairs_value(const unsigned char* c) {
+  std::uint16_t p0, p1;
+  std::memcpy(&p0, c, 2);
+  std::memcpy(&p1, c + 2, 2);
+  const std::uint32_t bits = std::uint32_t{kDecodePairs[p0]} << 20 | std::uint32_t{kDecodePairs[p1]}
+                                                                         << 8;
+  return kLittle ? __builtin_bswap32(bits) : bits;
+}
 
 // The bytes of a group that survive its padding: all three, two or one.
 constexpr std::uint32_t kKeep[4] = {0, pack3(0xFF, 0, 0), pack3(0xFF, 0xFF, 0),
@@ -53,6 +67,13 @@ inline std::uint32_t load_be24(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
 }
 
+inline std::uint32_t load_be32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (kLittle) v = __builtin_bswap32(v);
+  return v;
+}
+
 inline std::uint64_t load_be64(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
@@ -60,21 +81,18 @@ inline std::uint64_t load_be64(const std::uint8_t* p) {
   return v;
 }
 
+// The eight characters of the two groups in the top 48 bits of `v`, in memory order.
+inline std::uint64_t eight_chars(std::uint64_t v) {
+  const std::uint64_t a = kEncodePairs[v >> 52];
+  const std::uint64_t b = kEncodePairs[(v >> 40) & 0xFFF];
+  const std::uint64_t c = kEncodePairs[(v >> 28) & 0xFFF];
+  const std::uint64_t d = kEncodePairs[(v >> 16) & 0xFFF];
+  return kLittle ? (a | b << 16 | c << 32 | d << 48) : (a << 48 | b << 32 | c << 16 | d);
+}
+
 inline void put_pairs(char* out, std::uint32_t bits24) {
   const std::uint16_t pairs[2] = {kEncodePairs[bits24 >> 12], kEncodePairs[bits24 & 0xFFF]};
   std::memcpy(out, pairs, 4);
-}
-
-// The value of a group of four characters, as the bytes b0, b1, b2, 0 in memory.
-inline std::uint32_t group_value(const unsigned char* c) {
-  return kDecodeShifted.at[0][c[0]] | kDecodeShifted.at[1][c[1]] | kDecodeShifted.at[2][c[2]] |
-         kDecodeShifted.at[3][c[3]];
-}
-
-// group_value for the four characters in the low 32 bits of a little-endian word.
-inline std::uint32_t word_group_value(std::uint64_t w) {
-  return kDecodeShifted.at[0][w & 0xFF] | kDecodeShifted.at[1][(w >> 8) & 0xFF] |
-         kDecodeShifted.at[2][(w >> 16) & 0xFF] | kDecodeShifted.at[3][(w >> 24) & 0xFF];
 }
 
 // How many bytes a group yields: one when its third character is '=', two when only its
@@ -90,7 +108,7 @@ inline bool may_have_padding(const unsigned char* c) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kPlaces = 0x8080000080800000u;  // bytes 2, 3, 6, 7
   std::uint64_t found = 0;
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     std::uint64_t w;
     std::memcpy(&w, c + 8 * i, 8);
     w ^= kOnes * kPad;  // a zero byte where the character is '='
@@ -105,12 +123,23 @@ std::size_t encode_scalar(const std::uint8_t* in, std::size_t len, char* out, st
   const std::size_t fit = cap / 4;
   const std::size_t whole = len / 3 < fit ? len / 3 : fit;
   std::size_t i = 0;  // groups done
-  // Two groups per step: one 8-byte load covers their six bytes.
-  for (; i + 2 <= whole && (i + 2) * 3 + 2 <= len; i += 2) {
-    const std::uint64_t v = load_be64(in + i * 3);
-    put_pairs(out + i * 4, static_cast<std::uint32_t>(v >> 40));
-    put_pairs(out + i * 4 + 4, static_cast<std::uint32_t>(v >> 16) & 0xFFFFFF);
+  // Eight groups per step, reading two bytes beyond their 24 (which must be there): with
+  // 64-bit registers four 8-byte loads and stores of two groups each, with 32-bit ones (where
+  // 64-bit shifts cost several instructions) a 4-byte load and store per group.
+  const std::size_t steps = len < 26 ? 0 : std::min(whole / 8, (len - 26) / 24 + 1);
+  const std::uint8_t* p = in;
+  char* o = out;
+  for (const std::uint8_t* end = in + steps * 24; p != end; p += 24, o += 32) {
+    if constexpr (sizeof(void*) >= 8) {
+      const std::uint64_t a[2] = {eight_chars(load_be64(p)), eight_chars(load_be64(p + 6))};
+      const std::uint64_t b[2] = {eight_chars(load_be64(p + 12)), eight_chars(load_be64(p + 18))};
+      std::memcpy(o, a, 16);
+      std::memcpy(o + 16, b, 16);
+    } else {
+      for (std::size_t k = 0; k < 8; ++k) put_pairs(o + 4 * k, load_be32(p + 3 * k) >> 8);
+    }
   }
+  i = steps * 8;
   for (; i < whole; ++i) put_pairs(out + i * 4, load_be24(in + i * 3));
   std::size_t written = whole * 4;
   const std::size_t rest = len - whole * 3;
@@ -137,20 +166,17 @@ std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, 
   for (; g + 8 < groups && cap - pos >= 30; g += 8) {
     const unsigned char* c = in + g * 4;
     if (!may_have_padding(c)) {
-      for (int k = 0; k < 4; ++k) {
-        std::uint64_t w;
-        std::memcpy(&w, c + 8 * k, 8);
-        const std::uint32_t v0 = word_group_value(w);
-        const std::uint32_t v1 = word_group_value(w >> 32);
-        std::memcpy(out + pos + 6 * k, &v0, 4);
-        std::memcpy(out + pos + 6 * k + 3, &v1, 4);
+#pragma GCC unroll 8
+      for (std::size_t k = 0; k < 8; ++k) {
+        const std::uint32_t v = pairs_value(c + 4 * k);
+        std::memcpy(out + pos + 3 * k, &v, 4);
       }
       pos += 24;
       continue;
     }
-    for (int k = 0; k < 8; ++k) {
+    for (std::size_t k = 0; k < 8; ++k) {
       const std::size_t n = group_yield(c + 4 * k);
-      const std::uint32_t v = group_value(c + 4 * k) & kKeep[n];
+      const std::uint32_t v = pairs_value(c + 4 * k) & kKeep[n];
       std::memcpy(out + pos, &v, 4);
       pos += n;
     }
@@ -160,7 +186,7 @@ std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, 
   for (; g + 1 < groups && cap - pos >= 6; ++g) {
     const unsigned char* c = in + g * 4;
     const std::size_t n = group_yield(c);
-    const std::uint32_t v = group_value(c) & kKeep[n];
+    const std::uint32_t v = pairs_value(c) & kKeep[n];
     std::memcpy(out + pos, &v, 4);
     pos += n;
   }
@@ -171,7 +197,7 @@ std::size_t decode_scalar(const char* text, std::size_t len, std::uint8_t* out, 
     const std::size_t n = group_yield(c);
     const std::size_t room = cap - pos;
     if (room < n) break;
-    const std::uint32_t v = group_value(c) & kKeep[n];
+    const std::uint32_t v = pairs_value(c) & kKeep[n];
     std::memcpy(out + pos, &v, room < 3 ? room : 3);
     pos += n;
   }

@@ -14,7 +14,8 @@ std::string store_name(const std::string& name) {
 }
 
 bool is_safe_store_name(const std::string& store) {
-  if (store == "." || store == "..") return false;
+  // An empty name would make the hidden files ".key" and ".crt".
+  if (store.empty() || store == "." || store == "..") return false;
   return store.find_first_of(std::string("\\/:\0", 4)) == std::string::npos;
 }
 

@@ -11,8 +11,8 @@ namespace mevhelp::crypto {
 // lower-cased, both with the process's global locale.
 std::string store_name(const std::string& name);
 
-// True when `store` may name files: it holds no "\", "/", ":" or NUL and is not "." or "..",
-// so a store path never leaves the certificate folder.
+// True when `store` may name files: it is not empty, "." or "..", and holds no "\", "/", ":"
+// or NUL, so a store path never leaves the certificate folder nor names a hidden file.
 bool is_safe_store_name(const std::string& store);
 
 // The path of a store file: the certificate folder (asked anew), the store name of `name`

@@ -2,7 +2,11 @@
 //
 // Raw bytes travel in std::string (or TX::CStringT) with their full length, zero bytes
 // included; where a form says Base64, it is the text of mevhelp/base64.h. Functions that
-// take a `cryptoId` use the engine made for it by InitCrypto (lumcrypto.h).
+// take a `cryptoId` use the engine made for it by InitCrypto (lumcrypto.h); the data ciphers
+// need no key material of the engine's, so InitCrypto(id, "", "", "", "") is enough for them.
+// With the krcrypto engine, CryptoData and CryptoDataBase64 are AES-GCM and AesCryptoData is
+// AES-CBC, each AES-128, -192 or -256 by the key's length of 16, 24 or 32 bytes; another
+// length gives the engine's kKrBadArgument (1).
 //
 //   std::string sealed, opened;
 //   CryptoDataBase64(1, "hello", key32, sealed, 1);    // sealed: Base64 text

@@ -33,22 +33,32 @@
 // The certificate folder: the user's roaming application-data folder followed by
 // "/Zolta Connect/cert/" (with the platform's separator, always ending in one), or empty when
 // the application-data folder cannot be told. Asked anew on every call.
+//
+// On POSIX the application-data folder is the XDG base directory for configuration:
+// $XDG_CONFIG_HOME when it is set to an absolute path (a relative or empty value is ignored,
+// as the XDG rules say), otherwise $HOME/.config; with neither there is none. On Windows it is
+// the shell's roaming application-data folder.
 MEVHELP_API TX::CStringT GetCertFolder();
 
 // Reads the store `storeName` (trimmed and lower-cased): keyData from N.key, certData from
 // N.crt. An output whose file could not be read keeps its content. Returns 1 only when both
-// files were read in this call and neither was empty, otherwise 0. A name that holds "\",
-// "/", ":" or a NUL, or that is "." or "..", is refused with 0 before any file is touched,
-// and so is every name when there is no certificate folder. `reserved` is not used.
+// files were read in this call and neither was empty, otherwise 0. A name that is empty or
+// blank, that holds "\", "/", ":" or a NUL, or that is "." or "..", is refused with 0 before
+// any file is touched, and so is every name when there is no certificate folder. Only regular
+// files of at most 1 MiB are read: a symbolic link, a FIFO, a device or a folder in a store
+// file's place counts as a missing file (and never blocks the call). `reserved` is not used.
 MEVHELP_API int LoadKeyStore(const TX::CStringT& storeName, const TX::CStringT& reserved,
                              std::string& keyData, std::string& certData);
 
-// Writes the store `storeName` (named as for LoadKeyStore): creates the certificate folder's
-// last level when it is missing (owner-only), writes certData to N.crt, then keyData to N.key
-// unless keyData is empty. Each file is replaced as a whole and made owner-only. Returns 1
-// when every file was written, 0 otherwise: a refused name, a folder that cannot be made (its
-// parent missing, no application-data folder), or a failed write. When the certificate
-// cannot be written the key file is left as it was. `reserved` is not used.
+// Writes the store `storeName` (named as for LoadKeyStore): creates whichever of the
+// application-data folder, its "Zolta Connect" and the certificate folder are missing
+// (owner-only, 0700 on POSIX, so the first enrolment on a fresh account works; folders that
+// exist keep their permissions), writes certData to N.crt, then keyData to N.key unless
+// keyData is empty. Each file is replaced as a whole and made owner-only. Returns 1 when every
+// file was written, 0 otherwise: a refused name, no application-data folder, a folder that
+// cannot be made, or a failed write; each failure writes one error line (level 8, tagged
+// "/pki/") naming the folder or file and the system's error. When the certificate cannot be
+// written the key file is left as it was. `reserved` is not used.
 MEVHELP_API int SaveKeyStore(const TX::CStringT& storeName, const TX::CStringT& reserved,
                              const std::string& keyData, const std::string& certData);
 

@@ -58,6 +58,21 @@ TEST_P(GcmKeySizeTest, StringFormsRoundTripEveryByte) {
 
 INSTANTIATE_TEST_SUITE_P(KeySizes, GcmKeySizeTest, ::testing::Values(16, 24, 32));
 
+// The data ciphers take no key material of the engine's: the least InitCrypto serves them.
+TEST_F(Ciphers, AnEngineWithoutKeysServesTheDataCiphers) {
+  constexpr int kBare = 77;
+  ASSERT_EQ(InitCrypto(kBare, "", "", "", ""), 0);
+  const std::string key(32, 'k');
+  std::string sealed, opened;
+  ASSERT_EQ(CryptoDataBase64(kBare, kData, key, sealed, 1), 0);
+  ASSERT_EQ(CryptoDataBase64(kBare, sealed, key, opened, 0), 0);
+  EXPECT_EQ(opened, kData);
+  const std::string iv = base64(std::string(16, 'i'));
+  ASSERT_EQ(AesCryptoData(kBare, kData, key, iv, sealed, 1), 0);
+  ASSERT_EQ(AesCryptoData(kBare, sealed, key, iv, opened, 0), 0);
+  EXPECT_EQ(opened, kData);
+}
+
 TEST_F(Ciphers, CryptoDataBase64RefusesTamperedDataAndTheWrongKey) {
   const std::string key(32, 'k');
   std::string sealed;

@@ -6,10 +6,9 @@
 
 namespace testing_files {
 
-TempHome::TempHome(bool make_parent) {
+TempHome::TempHome(Start start) {
   std::filesystem::create_directories(root() / "home");
-  std::filesystem::create_directories(config());
-  if (make_parent) std::filesystem::create_directories(config() / "Zolta Connect");
+  if (start == kAppFolder) std::filesystem::create_directories(config() / "Zolta Connect");
   point_app_data_at(config());
 }
 

@@ -3,6 +3,7 @@
 //
 //   TempHome home;                         // <tmp>/home, <tmp>/config/Zolta Connect
 //   home.cert_folder();                    // "<tmp>/config/Zolta Connect/cert/"
+//   TempHome fresh(TempHome::kFreshAccount);   // <tmp>/home alone
 //   home.forget_app_data();                // the system names no application-data folder
 //
 // POSIX reads the folder from XDG_CONFIG_HOME (and HOME), which the TempHome sets for this
@@ -26,8 +27,10 @@ namespace testing_files {
 
 class TempHome {
  public:
-  // `make_parent`: whether the certificate folder's parent ("Zolta Connect") exists.
-  explicit TempHome(bool make_parent = true);
+  // What exists at the start besides the home folder: the configuration folder with its
+  // "Zolta Connect" (the certificate folder's parent), or nothing, as on a fresh account.
+  enum Start { kAppFolder, kFreshAccount };
+  explicit TempHome(Start start = kAppFolder);
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
   ~TempHome();

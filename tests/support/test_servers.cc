@@ -10,10 +10,12 @@
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,21 +24,23 @@ namespace testing_http {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
-TestServer::TestServer(int threads) : server_(std::make_unique<httplib::Server>()) {
-  start(threads);
+TestServer::TestServer(int threads, int idle_seconds)
+    : server_(std::make_unique<httplib::Server>()) {
+  start(threads, idle_seconds);
 }
 
-TestServer::TestServer(const std::string& cert_file, const std::string& key_file, int threads)
+TestServer::TestServer(const std::string& cert_file, const std::string& key_file, int threads,
+                       int idle_seconds)
     : server_(std::make_unique<httplib::SSLServer>(cert_file.c_str(), key_file.c_str())),
       tls_(true) {
-  start(threads);
+  start(threads, idle_seconds);
 }
 
-void TestServer::start(int threads) {
+void TestServer::start(int threads, int idle_seconds) {
   httplib::Server& s = *server_;
   s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   s.set_keep_alive_max_count(1000000);
-  s.set_keep_alive_timeout(1);  // an idle connection holds up stop() no longer than this
+  s.set_keep_alive_timeout(idle_seconds);
   s.set_tcp_nodelay(true);
   auto echo = [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(req.method + "|" + req.get_header_value("Content-Type") + "|" +
@@ -55,6 +59,9 @@ void TestServer::start(int threads) {
     std::string body(kBigSize, '\0');
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
     res.set_content(body, "application/octet-stream");
+  });
+  s.Get("/peer", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(std::to_string(req.remote_port), "text/plain");
   });
   s.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
     std::unique_lock lock(gate_mutex_);
@@ -109,27 +116,85 @@ struct RawServer::Impl {
     });
     thread.join();
   }
+  using Socket = std::shared_ptr<tcp::socket>;
   void accept() {
     acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
       if (ec) return;
       auto s = std::make_shared<tcp::socket>(std::move(socket));
+      s->set_option(tcp::no_delay(true), ec);
       auto buffer = std::make_shared<std::vector<char>>(4096);
       s->async_read_some(asio::buffer(*buffer),
-                         [this, s, buffer](boost::system::error_code, std::size_t) {
-                           if (mode == kReset) {
-                             s->set_option(asio::socket_base::linger(true, 0));  // close with RST
-                             s->close();
-                           } else {
-                             held.push_back(s);  // say nothing until the server goes
-                           }
+                         [this, s, buffer](boost::system::error_code, std::size_t n) {
+                           answer(s, std::string_view(buffer->data(), n));
                          });
       accept();
     });
   }
+  void answer(const Socket& s, std::string_view request) {
+    if (request.starts_with("GET /open ")) {
+      const std::string count = std::to_string(streams.load());
+      send_then(s,
+                "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
+                    std::to_string(count.size()) + "\r\n\r\n" + count,
+                false);
+      return;
+    }
+    const std::string partial = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kAnnounced) +
+                                "\r\n\r\n" + std::string(kSent, 'p');
+    switch (mode) {
+      case kReset:
+        reset(s);
+        break;
+      case kStall:
+        held.push_back(s);  // say nothing until the server goes
+        break;
+      case kResetMidBody:
+        send_then(s, partial, true);
+        break;
+      case kCutShort:
+        send_then(s, partial, false);
+        break;
+      case kEndless:
+        ++streams;
+        stream(s, std::make_shared<std::string>("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"));
+        break;
+    }
+  }
+  static void reset(const Socket& s) {
+    boost::system::error_code ignored;
+    s->set_option(asio::socket_base::linger(true, 0), ignored);  // close with RST
+    s->close(ignored);
+  }
+  void send_then(const Socket& s, std::string text, bool then_reset) {
+    auto bytes = std::make_shared<std::string>(std::move(text));
+    asio::async_write(*s, asio::buffer(*bytes),
+                      [s, bytes, then_reset](boost::system::error_code, std::size_t) {
+                        boost::system::error_code ignored;
+                        if (then_reset) {
+                          reset(s);
+                        } else {
+                          s->shutdown(tcp::socket::shutdown_both, ignored);
+                          s->close(ignored);
+                        }
+                      });
+  }
+  // Writes until a write fails, which is how a client that went away shows.
+  void stream(const Socket& s, const std::shared_ptr<std::string>& bytes) {
+    asio::async_write(*s, asio::buffer(*bytes),
+                      [this, s](boost::system::error_code ec, std::size_t) {
+                        if (ec) {
+                          --streams;
+                          return;
+                        }
+                        static const auto chunk = std::make_shared<std::string>(64u << 10, 'e');
+                        stream(s, chunk);
+                      });
+  }
   Mode mode;
   asio::io_context io;
   tcp::acceptor acceptor;
-  std::vector<std::shared_ptr<tcp::socket>> held;
+  std::vector<Socket> held;
+  std::atomic<int> streams{0};
   std::thread thread;
 };
 
@@ -137,6 +202,7 @@ RawServer::RawServer(Mode mode) : impl_(std::make_unique<Impl>(mode)) {}
 RawServer::~RawServer() = default;
 int RawServer::port() const { return impl_->acceptor.local_endpoint().port(); }
 std::string RawServer::url() const { return "http://127.0.0.1:" + std::to_string(port()) + "/x"; }
+int RawServer::open_streams() const { return impl_->streams.load(); }
 
 int refused_port() {
   asio::io_context io;
@@ -166,18 +232,24 @@ TestPki::TestPki() {
                ".pem -days 2 -subj '/CN=" + cn +
                "' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=keyCertSign,cRLSign");
   };
-  auto make_leaf = [&](const std::string& name, const std::string& san) {
+  auto make_leaf = [&](const std::string& name, const std::string& san, const std::string& issuer) {
     std::ofstream(d + name + ".ext") << "subjectAltName=" << san
                                      << "\nbasicConstraints=CA:FALSE\n"
                                         "extendedKeyUsage=serverAuth\n";
     return run("openssl req" + key + " -keyout " + d + name + ".key -out " + d + name +
                ".csr -subj '/CN=" + name + "'") &&
-           run("openssl x509 -req -in " + d + name + ".csr -CA " + d + "ca.pem -CAkey " + d +
-               "ca.key -CAcreateserial -days 2 -out " + d + name + ".pem -extfile " + d + name +
-               ".ext");
+           run("openssl x509 -req -in " + d + name + ".csr -CA " + d + issuer + ".pem -CAkey " + d +
+               issuer + ".key -CAcreateserial -days 2 -out " + d + name + ".pem -extfile " + d +
+               name + ".ext");
   };
   ok_ = make_ca("ca", "mevhelp test CA") && make_ca("other-ca", "mevhelp other CA") &&
-        make_leaf("server", "IP:127.0.0.1") && make_leaf("wrong", "DNS:other.invalid");
+        make_leaf("server", "IP:127.0.0.1,DNS:localhost", "ca") &&
+        make_leaf("wrong", "DNS:other.invalid", "ca") &&
+        make_leaf("leaf-issued", "IP:127.0.0.1,DNS:localhost", "server");
+  // The server sends the leaf-issued certificate with its issuer, which is no CA.
+  std::ofstream chain(d + "leaf-issued-chain.pem");
+  chain << std::ifstream(d + "leaf-issued.pem").rdbuf() << std::ifstream(d + "server.pem").rdbuf();
+  ok_ = ok_ && chain.good();
 }
 
 TestPki::~TestPki() {

@@ -22,13 +22,18 @@ namespace testing_http {
 //   /status/N     answers N with the text "status N"
 //   /big          answers 200 with kBigSize bytes (byte i is 'a' + i % 26)
 //   /gate         answers 200 "gated" once release_gate() has been called
+//   /peer         answers 200 with the client's port: one port per connection, so that a
+//                 client's reuse of its connections shows
 class TestServer {
  public:
   static constexpr std::size_t kBigSize = 5u << 20;
 
-  // Plain HTTP; or TLS with the given certificate and key files. `threads` serve connections.
-  explicit TestServer(int threads = 16);
-  TestServer(const std::string& cert_file, const std::string& key_file, int threads = 16);
+  // Plain HTTP; or TLS with the given certificate and key files. `threads` serve connections;
+  // a connection that brings no request for `idle_seconds` is closed (also before its first
+  // request), and stop() waits as long for idle connections.
+  explicit TestServer(int threads = 16, int idle_seconds = 1);
+  TestServer(const std::string& cert_file, const std::string& key_file, int threads = 16,
+             int idle_seconds = 1);
   ~TestServer();
 
   int port() const { return port_; }
@@ -36,7 +41,7 @@ class TestServer {
   void release_gate();
 
  private:
-  void start(int threads);
+  void start(int threads, int idle_seconds);
   std::unique_ptr<httplib::Server> server_;
   bool tls_ = false;
   int port_ = 0;
@@ -46,15 +51,24 @@ class TestServer {
   bool gate_open_ = false;
 };
 
-// Accepts connections and either resets them (after reading the request) or keeps them
-// open without a word until it is destroyed.
+// Accepts connections and, after reading the request, misbehaves:
+//   kReset         resets the connection before any answer
+//   kStall         keeps it open without a word until the server is destroyed
+//   kResetMidBody  sends a 200 announcing kAnnounced body bytes, kSent of them, then resets
+//   kCutShort      the same, but closes the connection in good order instead
+//   kEndless       sends a 200 without a length and body bytes until the client goes
+// A request for "/open" is answered instead with the number of endless answers still being
+// sent, as text.
 class RawServer {
  public:
-  enum Mode { kReset, kStall };
+  enum Mode { kReset, kStall, kResetMidBody, kCutShort, kEndless };
+  static constexpr std::size_t kAnnounced = 1u << 20;
+  static constexpr std::size_t kSent = 64u << 10;
   explicit RawServer(Mode mode);
   ~RawServer();
   int port() const;
   std::string url() const;
+  int open_streams() const;
 
  private:
   struct Impl;
@@ -73,11 +87,15 @@ class TestPki {
   bool ok() const { return ok_; }
   std::string ca_file() const { return (dir_ / "ca.pem").string(); }
   std::string other_ca_file() const { return (dir_ / "other-ca.pem").string(); }
-  // Certificate for IP 127.0.0.1, and one naming another host, both issued by ca_file().
+  // Certificate for IP 127.0.0.1 and localhost, and one naming another host, both issued by
+  // ca_file().
   std::string server_cert() const { return (dir_ / "server.pem").string(); }
   std::string server_key() const { return (dir_ / "server.key").string(); }
   std::string wrong_host_cert() const { return (dir_ / "wrong.pem").string(); }
   std::string wrong_host_key() const { return (dir_ / "wrong.key").string(); }
+  // A certificate for localhost issued by server_cert(), which is no CA, with that issuer.
+  std::string leaf_issued_chain() const { return (dir_ / "leaf-issued-chain.pem").string(); }
+  std::string leaf_issued_key() const { return (dir_ / "leaf-issued.key").string(); }
 
  private:
   std::filesystem::path dir_;

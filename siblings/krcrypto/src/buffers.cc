@@ -12,9 +12,10 @@
 namespace krcrypto {
 namespace {
 
-// The size sits in front of the bytes, in a header that keeps them aligned.
+// The size and the kind sit in front of the bytes, in a header that keeps them aligned.
 struct alignas(std::max_align_t) Header {
   std::size_t size;
+  Holds holds;
 };
 
 // Read on every release; set only by tests.
@@ -23,13 +24,14 @@ std::atomic<void*> free_observer_context{nullptr};
 
 }  // namespace
 
-unsigned char* allocate_out(std::size_t n) {
+unsigned char* allocate_out(std::size_t n, Holds holds) {
   if (n > std::numeric_limits<std::size_t>::max() - sizeof(Header) - 1) return nullptr;
   const std::size_t total = sizeof(Header) + n + 1;
   // Not zeroed: every caller fills the bytes it hands out, and large outputs stay cheap.
   void* raw = std::malloc(total);
   if (raw == nullptr) return nullptr;
   static_cast<Header*>(raw)->size = total;
+  static_cast<Header*>(raw)->holds = holds;
   unsigned char* bytes = static_cast<unsigned char*>(raw) + sizeof(Header);
   bytes[n] = 0;
   return bytes;
@@ -38,8 +40,9 @@ unsigned char* allocate_out(std::size_t n) {
 void release_out(void* p) {
   if (p == nullptr) return;
   unsigned char* raw = static_cast<unsigned char*>(p) - sizeof(Header);
-  const std::size_t size = reinterpret_cast<Header*>(raw)->size;
-  secure_wipe(raw, size);
+  const Header header = *reinterpret_cast<Header*>(raw);
+  const std::size_t size = header.size;
+  if (header.holds == Holds::kSecret) secure_wipe(raw, size);
   if (const KrFreeObserver observer = free_observer.load(std::memory_order_acquire)) {
     observer(raw, size, free_observer_context.load(std::memory_order_relaxed));
   }

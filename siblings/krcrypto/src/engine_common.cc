@@ -88,7 +88,8 @@ int cbc_hand_out(const unsigned char* data, int length, const unsigned char* key
     return kKrBadArgument;
   }
   const std::size_t capacity = static_cast<std::size_t>(length) + kAesBlockSize;
-  unsigned char* buffer = allocate_out(capacity);
+  unsigned char* buffer =
+      allocate_out(capacity, direction != 0 ? Holds::kCipherText : Holds::kSecret);
   if (buffer == nullptr) return kKrInternal;
   std::size_t written = 0;
   const int rc = cbc_crypt(key, key_length, iv, data, length, direction != 0, buffer, &written);

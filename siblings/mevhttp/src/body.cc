@@ -1,6 +1,7 @@
 #include "body.h"
 
 #include <algorithm>
+#include <new>
 
 namespace mevhttp::detail {
 
@@ -43,7 +44,11 @@ mevHRESULT Body::GetData(const void** data, std::uint32_t* size) {
 mevHRESULT Body::SetData(const void* data, std::uint32_t size) {
   if (data == nullptr && size != 0) return mevE_POINTER;
   wipe(bytes_);
-  if (size != 0) bytes_.assign(static_cast<const char*>(data), size);
+  try {
+    if (size != 0) bytes_.assign(static_cast<const char*>(data), size);
+  } catch (const std::bad_alloc&) {
+    return mevE_OUTOFMEMORY;
+  }
   return mevS_OK;
 }
 

@@ -1,10 +1,12 @@
 #include "client.h"
 
-#include <curl/curl.h>
-
-#include <cstdlib>
 #include <memory>
+#include <new>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "environment.h"
 
 namespace mevhttp::detail {
 namespace {
@@ -33,19 +35,9 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
-Client& Client::instance() {
-  static Client client;
-  return client;
-}
-
-Client::Client() : worker_((curl_global_init(CURL_GLOBAL_DEFAULT), events_)) {}
+Client::Client() : worker_(events_) {}
 
 Client::~Client() = default;
 
@@ -57,8 +49,8 @@ mevHRESULT Client::QueryInterface(const mevGUID& iid, void** out) {
     return mevS_OK;
   }
   if (iid == guid(kBodyInterfaceId)) {
-    *out = static_cast<mevIHttpBody*>(new Body);
-    return mevS_OK;
+    *out = static_cast<mevIHttpBody*>(new (std::nothrow) Body);
+    return *out != nullptr ? mevS_OK : mevE_OUTOFMEMORY;
   }
   if (iid == guid(kEventContainerId)) {
     events_.container().AddRef();
@@ -75,21 +67,26 @@ mevHRESULT Client::SendRequest(const char* url, const char* method, const char* 
   *handle = 0;
   if (url == nullptr || method == nullptr) return mevE_POINTER;
   if (!is_token(method)) return mevE_INVALIDARG;
-  auto r = std::make_unique<Request>();
-  r->url = url;
-  r->method = method;
-  if (headers != nullptr) r->header_lines = split_lines(headers);
-  if (body != nullptr) {
-    const void* data = nullptr;
-    std::uint32_t size = 0;
-    if (body->GetData(&data, &size) < 0) return mevE_INVALIDARG;
-    if (size != 0) r->body.assign(static_cast<const char*>(data), size);
+  // Nothing may leave a slot by an exception: the host is another module.
+  try {
+    auto r = std::make_unique<Request>();
+    r->url = url;
+    r->method = method;
+    if (headers != nullptr) r->header_lines = split_lines(headers);
+    if (body != nullptr) {
+      const void* data = nullptr;
+      std::uint32_t size = 0;
+      if (body->GetData(&data, &size) < 0) return mevE_INVALIDARG;
+      if (size != 0) r->body.assign(static_cast<const char*>(data), size);
+    }
+    r->ca_file = environment_variable("SSL_CERT_FILE");
+    r->ca_dir = environment_variable("SSL_CERT_DIR");
+    r->timeout_unit = std::chrono::milliseconds(timeout_unit_ms.load());
+    r->body_limit = body_limit.load();
+    *handle = worker_.start(std::move(r));
+  } catch (const std::bad_alloc&) {
+    return mevE_OUTOFMEMORY;
   }
-  r->ca_file = environment("SSL_CERT_FILE");
-  r->ca_dir = environment("SSL_CERT_DIR");
-  r->timeout_unit = std::chrono::milliseconds(timeout_unit_ms.load());
-  r->body_limit = body_limit.load();
-  *handle = worker_.start(std::move(r));
   return mevS_OK;
 }
 
@@ -127,18 +124,30 @@ extern "C" mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUI
       !(*iid == guid(kUnknownId))) {
     return mevE_NOINTERFACE;
   }
-  detail::Client& client = detail::Client::instance();
-  client.AddRef();
-  *out = static_cast<mevIHttpClient*>(&client);
-  return mevS_OK;
+  try {
+    detail::Client& client = detail::Client::instance();
+    client.AddRef();
+    *out = static_cast<mevIHttpClient*>(&client);
+    return mevS_OK;
+  } catch (...) {  // the client could not start its threads; a later call tries again
+    return mevE_FAIL;
+  }
 }
 
 namespace mevhttp {
 
 void set_timeout_unit(std::chrono::milliseconds unit) {
-  detail::Client::instance().timeout_unit_ms = unit.count() > 0 ? unit.count() : 1;
+  try {
+    detail::Client::instance().timeout_unit_ms = unit.count() > 0 ? unit.count() : 1;
+  } catch (...) {  // no client, nothing to set
+  }
 }
 
-void set_body_limit(std::size_t bytes) { detail::Client::instance().body_limit = bytes; }
+void set_body_limit(std::size_t bytes) {
+  try {
+    detail::Client::instance().body_limit = bytes;
+  } catch (...) {  // no client, nothing to set
+  }
+}
 
 }  // namespace mevhttp

@@ -9,11 +9,16 @@
 #include "event_point.h"
 #include "worker.h"
 
+namespace mevhelp::common {
+template <class T>
+class NoDestructor;
+}
+
 namespace mevhttp::detail {
 
 class Client final : public LastingObject<mevIHttpClient> {
  public:
-  // The process's client, made on first use.
+  // The process's client, made on first use. How long it lives is the back end's choice.
   static Client& instance();
 
   mevHRESULT MEVHTTP_CALL QueryInterface(const mevGUID& iid, void** out) override;
@@ -30,6 +35,7 @@ class Client final : public LastingObject<mevIHttpClient> {
   std::atomic<std::size_t> body_limit{std::size_t{256} << 20};
 
  private:
+  friend class mevhelp::common::NoDestructor<Client>;
   Client();
   ~Client() override;
 

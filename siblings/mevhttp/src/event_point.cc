@@ -1,5 +1,6 @@
 #include "event_point.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -63,9 +64,15 @@ mevHRESULT EventPoint::Subscribe(mevIUnknown* sink, std::uint32_t* cookie) {
     *cookie = 0;
     return static_cast<mevHRESULT>(0x80040202u);  // the sink cannot take these events
   }
+  Ref<mevIHttpClientEvent> held(static_cast<mevIHttpClientEvent*>(events));
   std::lock_guard lock(mutex_);
+  try {
+    sinks_.emplace(next_cookie_, std::move(held));
+  } catch (const std::bad_alloc&) {  // the reference goes back with `held`
+    *cookie = 0;
+    return mevE_OUTOFMEMORY;
+  }
   *cookie = next_cookie_++;
-  sinks_.emplace(*cookie, Ref<mevIHttpClientEvent>(static_cast<mevIHttpClientEvent*>(events)));
   return mevS_OK;
 }
 

@@ -7,13 +7,13 @@
 #ifndef XMLEVENTS_SRC_PATH_TRIE_H_
 #define XMLEVENTS_SRC_PATH_TRIE_H_
 
+#include <tx/cstring.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <tx/cstring.h>
 
 namespace XMLEV {
 

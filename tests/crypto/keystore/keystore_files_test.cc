@@ -1,20 +1,35 @@
-// The key store files on disk, with the real krcrypto file functions, in a temporary home.
+// The key store files on disk, with the real krcrypto file functions, in a temporary home;
+// log lines through the fake logger.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "fakes/fake_orblogger.h"
 #include "mevhelp/base64.h"
 #include "mevhelp/keystore.h"
 #include "support/owner_only.h"
 #include "support/temp_home.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "port/port.h"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using testing_files::list_tree;
 using testing_files::owner_only;
 using testing_files::read_file;
@@ -30,6 +45,45 @@ std::string bytes(const char (&text)[N]) {
 const std::string kKey = bytes("-----BEGIN PRIVATE KEY-----\r\nk\0ey\xff\n");
 const std::string kCert = bytes("-----BEGIN CERTIFICATE-----\nc\0ert\n");
 
+// Folders that the key store makes on Windows take the access of the user's profile above
+// them, as folders there do (they are made without security attributes); POSIX makes them
+// 0700. The files in them are the user's alone on both.
+#ifdef _WIN32
+constexpr bool kOwnerOnlyFolders = false;
+#else
+constexpr bool kOwnerOnlyFolders = true;
+#endif
+
+// The system error that a failed save's line ends in: the POSIX text as it stands, or the
+// Windows error code (winerror.h) as the system words it.
+#ifdef _WIN32
+std::string system_error(const char* /*posix*/, unsigned long windows) {
+  SetLastError(windows);
+  return mevhelp::port::last_system_error();
+}
+#else
+std::string system_error(const char* posix, unsigned long /*windows*/) { return posix; }
+#endif
+
+// A path as the library names it in its lines (UTF-8).
+std::string named(const fs::path& path) { return testing_files::utf8(path); }
+
+// The messages logged since the last reset; each must be an error line of SaveKeyStore.
+std::vector<std::string> logged() {
+  std::vector<std::string> messages;
+  for (const fakes::OrbLine& line : fakes::OrbLog::instance().lines()) {
+    EXPECT_EQ(line.orb_level, 2) << line.message;
+    EXPECT_EQ(line.function, "SaveKeyStore") << line.message;
+    messages.push_back(line.message);
+  }
+  return messages;
+}
+
+class KeyStoreFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fakes::OrbLog::instance().reset(); }
+};
+
 TEST(GetCertFolderTest, FollowsTheApplicationDataFolder) {
   TempHome home;
   EXPECT_EQ(GetCertFolder(), home.cert_folder());
@@ -38,16 +92,25 @@ TEST(GetCertFolderTest, FollowsTheApplicationDataFolder) {
 }
 
 #ifndef _WIN32
-// POSIX has a second place to look; Windows asks the shell alone.
-TEST(GetCertFolderTest, FallsBackToHomeWithoutAConfigFolder) {
+// The XDG rules are POSIX's; Windows asks the shell alone.
+TEST(GetCertFolderTest, FollowsTheConfigFolderThenHome) {
   TempHome home;
+  const std::string under_home =
+      (home.root() / "home" / ".config" / "Zolta Connect" / "cert").string() + "/";
   home.set_env("XDG_CONFIG_HOME", std::nullopt);
-  EXPECT_EQ(GetCertFolder(),
-            (home.root() / "home" / ".config" / "Zolta Connect" / "cert").string() + "/");
+  EXPECT_EQ(GetCertFolder(), under_home);
+  // Only an absolute XDG_CONFIG_HOME counts.
+  for (const char* ignored : {"relative/config", ""}) {
+    home.set_env("XDG_CONFIG_HOME", ignored);
+    EXPECT_EQ(GetCertFolder(), under_home) << ignored;
+  }
+
+  home.set_env("HOME", std::nullopt);
+  EXPECT_EQ(GetCertFolder(), "");
 }
 #endif
 
-TEST(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
+TEST_F(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
   TempHome home;
   ASSERT_EQ(SaveKeyStore("alice", "", kKey, kCert), 1);
 
@@ -56,11 +119,9 @@ TEST(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
   EXPECT_EQ(list_tree(home.cert_file("")), "alice.crt\nalice.key\n");
   EXPECT_TRUE(owner_only(home.cert_file("alice.key")));
   EXPECT_TRUE(owner_only(home.cert_file("alice.crt")));
-#ifndef _WIN32
-  // A folder made on Windows takes the access of the user's profile above it, as folders
-  // there do; the files in it are the user's alone.
-  EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
-#endif
+  if (kOwnerOnlyFolders) {
+    EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
+  }
 
   std::string key = "earlier key";
   std::string cert = "earlier cert";
@@ -104,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 class RefusedNameTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RefusedNameTest, TouchesNoFile) {
+  fakes::OrbLog::instance().reset();
   TempHome home;
   // A decoy beside the certificate folder, where a path climbing out of it could land.
   write_file(home.config() / "Zolta Connect" / "x.key", "outside");
@@ -111,6 +173,8 @@ TEST_P(RefusedNameTest, TouchesNoFile) {
 
   EXPECT_EQ(SaveKeyStore(GetParam(), "", kKey, kCert), 0);
   EXPECT_EQ(list_tree(home.root()), before);  // not even the certificate folder was made
+  EXPECT_THAT(logged(), ElementsAre("@/pki/: SaveKeyStore refused a store name that is blank, "
+                                    "\".\" or \"..\", or holds \\, /, : or NUL"));
 
   fs::create_directories(home.cert_file(""));
   std::string key = "kept key";
@@ -122,11 +186,11 @@ TEST_P(RefusedNameTest, TouchesNoFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest,
-                         ::testing::Values("../x", "..\\x", "a/b", "/etc/passwd", "c:x", "C:", ".",
-                                           "..", " .. ", "\t.\n", std::string("x\0.crt", 6),
-                                           std::string("\0", 1)));
+                         ::testing::Values("", " ", "\t\r\n ", "../x", "..\\x", "a/b",
+                                           "/etc/passwd", "c:x", "C:", ".", "..", " .. ", "\t.\n",
+                                           std::string("x\0.crt", 6), std::string("\0", 1)));
 
-TEST(KeyStoreFilesTest, OneFileAloneGivesZeroAndFillsOnlyItsOutput) {
+TEST_F(KeyStoreFilesTest, OneFileAloneGivesZeroAndFillsOnlyItsOutput) {
   struct Case {
     const char* present;
     const char* content;
@@ -148,7 +212,7 @@ TEST(KeyStoreFilesTest, OneFileAloneGivesZeroAndFillsOnlyItsOutput) {
   }
 }
 
-TEST(KeyStoreFilesTest, EmptyFilesAreReadButGiveZero) {
+TEST_F(KeyStoreFilesTest, EmptyFilesAreReadButGiveZero) {
   TempHome home;
   fs::create_directories(home.cert_file(""));
   write_file(home.cert_file("erin.key"), "key");
@@ -159,7 +223,7 @@ TEST(KeyStoreFilesTest, EmptyFilesAreReadButGiveZero) {
   EXPECT_EQ(cert, "");
 }
 
-TEST(KeyStoreFilesTest, MissingStoreGivesZeroAndKeepsOutputs) {
+TEST_F(KeyStoreFilesTest, MissingStoreGivesZeroAndKeepsOutputs) {
   TempHome home;
   std::string key = "k", cert = "c";
   EXPECT_EQ(LoadKeyStore("nobody", "", key, cert), 0);
@@ -167,7 +231,7 @@ TEST(KeyStoreFilesTest, MissingStoreGivesZeroAndKeepsOutputs) {
   EXPECT_EQ(cert, "c");
 }
 
-TEST(KeyStoreFilesTest, EmptyKeyDataWritesOnlyTheCertificate) {
+TEST_F(KeyStoreFilesTest, EmptyKeyDataWritesOnlyTheCertificate) {
   TempHome home;
   ASSERT_EQ(SaveKeyStore("frank", "", "", kCert), 1);
   EXPECT_EQ(list_tree(home.cert_file("")), "frank.crt\n");
@@ -180,7 +244,7 @@ TEST(KeyStoreFilesTest, EmptyKeyDataWritesOnlyTheCertificate) {
   EXPECT_EQ(read_file(home.cert_file("frank.crt")), "new cert");
 }
 
-TEST(KeyStoreFilesTest, ExistingFolderAndFilesAreReplaced) {
+TEST_F(KeyStoreFilesTest, ExistingFolderAndFilesAreReplaced) {
   TempHome home;
   fs::create_directories(home.cert_file(""));
   write_file(home.cert_file("gina.key"), std::string(5000, 'o'));
@@ -190,15 +254,155 @@ TEST(KeyStoreFilesTest, ExistingFolderAndFilesAreReplaced) {
   EXPECT_EQ(list_tree(home.cert_file("")), "gina.crt\ngina.key\n");  // no temporary left over
 }
 
-TEST(KeyStoreFilesTest, MissingParentFolderGivesZeroAndCreatesNothing) {
-  TempHome home(/*make_parent=*/false);
-  const std::string before = list_tree(home.root());
-  EXPECT_EQ(SaveKeyStore("hank", "", kKey, kCert), 0);
-  EXPECT_EQ(SaveCaCert(EncodeBase64("abcd", 4)), 0);
-  EXPECT_EQ(list_tree(home.root()), before);
+// A fresh account has no configuration folder yet: the first save makes every missing level,
+// owner-only, wherever the XDG rules put the base.
+struct FreshAccountCase {
+  const char* name;
+  std::optional<std::string> xdg_config_home;  // relative to the temporary root when not empty
+  const char* base;                            // where the folders land, relative to the root
+};
+std::ostream& operator<<(std::ostream& out, const FreshAccountCase& c) { return out << c.name; }
+
+class FreshAccountTest : public ::testing::TestWithParam<FreshAccountCase> {};
+
+TEST_P(FreshAccountTest, FirstSaveMakesTheFoldersOwnerOnly) {
+  fakes::OrbLog::instance().reset();
+  TempHome home(TempHome::kFreshAccount);
+  const FreshAccountCase& c = GetParam();
+  if (!c.xdg_config_home) {
+    home.set_env("XDG_CONFIG_HOME", std::nullopt);
+  } else if (c.xdg_config_home->empty() || c.xdg_config_home->front() != '/') {
+    home.set_env("XDG_CONFIG_HOME", *c.xdg_config_home);
+  } else {
+    home.set_env("XDG_CONFIG_HOME", (home.root() / c.xdg_config_home->substr(1)).string());
+  }
+  const fs::path old_working = fs::current_path();
+  fs::current_path(home.root());  // where a relative XDG_CONFIG_HOME would land
+  const int saved = SaveKeyStore("alice", "", kKey, kCert);
+  fs::current_path(old_working);
+
+  ASSERT_EQ(saved, 1);
+  const fs::path base = home.root() / c.base;
+  for (const fs::path& folder : {base, base / "Zolta Connect", base / "Zolta Connect" / "cert"}) {
+    if (kOwnerOnlyFolders) {
+      EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    }
+  }
+  // Nothing else was made (a relative XDG_CONFIG_HOME would have made "config" here).
+  std::set<std::string> expected = {"home"};
+  for (fs::path level = c.base; !level.empty(); level = level.parent_path()) {
+    expected.insert(level.string());
+  }
+  for (const char* below : {"/Zolta Connect", "/Zolta Connect/cert",
+                            "/Zolta Connect/cert/alice.crt", "/Zolta Connect/cert/alice.key"}) {
+    expected.insert(c.base + std::string(below));
+  }
+  std::string listing;
+  for (const std::string& entry : expected) listing += entry + "\n";
+  EXPECT_EQ(list_tree(home.root()), listing);
+  EXPECT_EQ(read_file(base / "Zolta Connect" / "cert" / "alice.crt"), kCert);
+  EXPECT_EQ(read_file(base / "Zolta Connect" / "cert" / "alice.key"), kKey);
+  EXPECT_THAT(logged(), IsEmpty());
 }
 
-TEST(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolderAlone) {
+// The first case is the temporary home's own folder, which is also the Windows shell's
+// application-data folder; the others follow the XDG rules, which only POSIX has.
+std::vector<FreshAccountCase> fresh_account_cases() {
+  std::vector<FreshAccountCase> cases = {{"MissingConfigHome", "/config", "config"}};
+#ifndef _WIN32
+  cases.insert(cases.end(), {{"MissingNestedConfigHome", "/home/cfg", "home/cfg"},
+                             {"NoConfigHome", std::nullopt, "home/.config"},
+                             {"RelativeConfigHomeIgnored", "config", "home/.config"},
+                             {"EmptyConfigHomeIgnored", "", "home/.config"}});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, FreshAccountTest, ::testing::ValuesIn(fresh_account_cases()),
+                         [](const ::testing::TestParamInfo<FreshAccountCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+#ifndef _WIN32
+// Mode bits are POSIX's (a Windows folder's access is its DACL, which the key store leaves
+// alone everywhere).
+TEST_F(KeyStoreFilesTest, FoldersThatExistKeepTheirPermissions) {
+  TempHome home(TempHome::kFreshAccount);
+  fs::create_directories(home.config() / "Zolta Connect");
+  fs::permissions(home.config(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+  fs::permissions(home.config() / "Zolta Connect",
+                  fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  ASSERT_EQ(SaveKeyStore("alice", "", kKey, kCert), 1);
+  EXPECT_EQ(fs::status(home.config()).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(fs::status(home.config() / "Zolta Connect").permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
+}
+#endif
+
+// Every failed save says which folder or file failed and why.
+struct FailedSaveCase {
+  const char* name;
+  // Sets up the obstacle and gives the line expected, in a fresh account.
+  std::function<std::string(TempHome& home)> obstacle;
+};
+std::ostream& operator<<(std::ostream& out, const FailedSaveCase& c) { return out << c.name; }
+
+class FailedSaveTest : public ::testing::TestWithParam<FailedSaveCase> {};
+
+TEST_P(FailedSaveTest, GivesZeroAndLogsThePathAndTheSystemError) {
+  fakes::OrbLog::instance().reset();
+  TempHome home(TempHome::kFreshAccount);
+  const std::string line = GetParam().obstacle(home);
+  EXPECT_EQ(SaveKeyStore("alice", "", kKey, kCert), 0);
+  EXPECT_THAT(logged(), ElementsAre("@/pki/: SaveKeyStore " + line));
+  EXPECT_FALSE(fs::exists(home.cert_file("alice.key")));
+}
+
+std::vector<FailedSaveCase> failed_save_cases() {
+  std::vector<FailedSaveCase> cases = {
+      {"FileInTheApplicationFoldersPlace",
+       [](TempHome& home) {
+         fs::create_directories(home.config());
+         write_file(home.config() / "Zolta Connect", "a file");
+         return "cannot create the folder " + named(home.config() / "Zolta Connect" / "cert") +
+                ": " + system_error("Not a directory (errno 20)", 3 /* ERROR_PATH_NOT_FOUND */);
+       }},
+      {"FolderInTheCertificatesPlace",
+       [](TempHome& home) {
+         fs::create_directories(home.cert_file("alice.crt"));
+         return "cannot write " + named(home.cert_file("alice.crt")) + ": " +
+                system_error("Is a directory (errno 21)", 5 /* ERROR_ACCESS_DENIED */);
+       }},
+      {"NoApplicationDataFolder",
+       [](TempHome& home) {
+         home.forget_app_data();
+         return std::string("found no application-data folder");
+       }},
+  };
+#ifndef _WIN32
+  // The Windows shell makes the application-data folder with every level above it.
+  cases.push_back({"HomeMissing", [](TempHome& home) {
+                     const fs::path gone = home.root() / "gone";
+                     home.set_env("XDG_CONFIG_HOME", std::nullopt);
+                     home.set_env("HOME", gone.string());
+                     return "cannot create the folder " + (gone / ".config").string() +
+                            ": No such file or directory (errno 2)";
+                   }});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailedSaveTest, ::testing::ValuesIn(failed_save_cases()),
+                         [](const ::testing::TestParamInfo<FailedSaveCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolderAlone) {
   TempHome home;
   home.forget_app_data();
   const fs::path old_working = fs::current_path();
@@ -218,7 +422,7 @@ TEST(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolde
   EXPECT_EQ(read_file(home.root() / "ivan.key"), "planted key");
 }
 
-TEST(KeyStoreFilesTest, FailedCertificateWriteLeavesTheKeyAlone) {
+TEST_F(KeyStoreFilesTest, FailedCertificateWriteLeavesTheKeyAlone) {
   TempHome home;
   ASSERT_EQ(SaveKeyStore("jane", "", "old key", "old cert"), 1);
   // A folder in the certificate file's place makes that write fail.
@@ -228,7 +432,7 @@ TEST(KeyStoreFilesTest, FailedCertificateWriteLeavesTheKeyAlone) {
   EXPECT_EQ(read_file(home.cert_file("jane.key")), "old key");
 }
 
-TEST(SaveCaCertTest, WritesTheRewrappedCertificateAsCaCrt) {
+TEST_F(KeyStoreFilesTest, WritesTheRewrappedCertificateAsCaCrt) {
   TempHome home;
   std::string body100;
   for (int i = 0; i < 100; ++i) body100.push_back("QRSTUVWXYZ"[i % 10]);
@@ -243,7 +447,7 @@ TEST(SaveCaCertTest, WritesTheRewrappedCertificateAsCaCrt) {
 }
 
 // A reader running beside a writer sees each file whole: the old version or the new one.
-TEST(KeyStoreFilesTest, ReaderSeesEachFileWholeWhileAWriterReplacesIt) {
+TEST_F(KeyStoreFilesTest, ReaderSeesEachFileWholeWhileAWriterReplacesIt) {
   TempHome home;
   const std::string key_a(20000, 'a'), key_b(3000, 'b');
   const std::string cert_a(15000, 'A'), cert_b(700, 'B');

@@ -1,5 +1,6 @@
-// Free wipes every buffer it releases: the engine's outputs hold session keys, unwrapped keys,
-// plain text and key files. Seen through Free's test seam, before the memory goes back.
+// Free wipes every buffer that may hold a secret: session keys, unwrapped keys, plain text and
+// key files; cipher text goes back as it is. Seen through Free's test seam, before the memory
+// goes back.
 #include <gtest/gtest.h>
 #include <krcrypto/free_observer.h>
 #include <krcrypto/krcrypto.h>
@@ -125,6 +126,39 @@ const OutputCase kOutputs[] = {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FreeWipeTest, ::testing::ValuesIn(kOutputs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Cipher text is made to be sent: wiping it would only cost the data ciphers a second pass.
+TEST(FreeTest, CipherTextIsReleasedAsItIs) {
+  krtest::EnginePtr engine(CreateCrypto());
+  const std::string key(32, 'k');
+  const std::string plain(100, 'p');
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  const auto* in = reinterpret_cast<const unsigned char*>(plain.data());
+  const unsigned char iv[16] = {};
+  struct Sealed {
+    const char* cipher;
+    unsigned char* buffer = nullptr;
+    int length = 0;
+  };
+  Sealed gcm{"GCM"}, cbc{"CBC"};
+  ASSERT_EQ(engine->CryptoData(in, 100, k, 32, 1, &gcm.buffer, &gcm.length, 0), kKrOk);
+  ASSERT_EQ(engine->AesCryptoData(in, 100, k, 32, iv, 1, &cbc.buffer, &cbc.length), kKrOk);
+  for (const Sealed& s : {gcm, cbc}) {
+    SCOPED_TRACE(s.cipher);
+    const std::string content(reinterpret_cast<const char*>(s.buffer), s.length);
+    std::vector<std::string> released;
+    SetFreeObserver(
+        [](const void* block, std::size_t size, void* seen) {
+          static_cast<std::vector<std::string>*>(seen)->emplace_back(
+              static_cast<const char*>(block), size);
+        },
+        &released);
+    Free(s.buffer);
+    SetFreeObserver(nullptr, nullptr);
+    ASSERT_EQ(released.size(), 1u);
+    EXPECT_NE(released[0].find(content), std::string::npos);
+  }
+}
 
 TEST(FreeTest, NullReleasesNothing) {
   int calls = 0;

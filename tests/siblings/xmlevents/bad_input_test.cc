@@ -1,11 +1,10 @@
 // Documents that a server, a proxy or an attacker may send: each gets a clear result, no
 // crash, memory bounded by the input, and nothing fetched.
 #include <gtest/gtest.h>
+#include <xmlevents/xmlhandler.h>
 
 #include <ostream>
 #include <string>
-
-#include <xmlevents/xmlhandler.h>
 
 namespace {
 

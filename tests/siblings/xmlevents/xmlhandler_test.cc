@@ -1,8 +1,7 @@
 // The reader's promises to the classes that derive from it: how paths match, when text is
 // stored, which events run and what a copy carries.
-#include <xmlevents/xmlhandler.h>
-
 #include <gtest/gtest.h>
+#include <xmlevents/xmlhandler.h>
 
 #include <cstdio>
 #include <map>

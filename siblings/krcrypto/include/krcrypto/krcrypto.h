@@ -1,7 +1,9 @@
 // krcrypto: the crypto engine and its plain functions.
 //
 // Engines (IKrCrypto) are made with CreateCrypto and released with DeleteCrypto. Every
-// buffer a krcrypto function hands out is released with Free, which wipes it first. Results
+// buffer a krcrypto function hands out is released with Free, which first wipes each buffer
+// that may hold a secret (keys, plain text, file contents); the cipher text that CryptoData
+// and AesCryptoData give when they encrypt is made to be sent and goes back as it is. Results
 // are 0 on success or one of the codes below; the codes are small positive numbers and never
 // collide with the callers' own 50001-50016 range. Nothing here logs a key or plain text.
 //
@@ -10,11 +12,12 @@
 #ifndef KRCRYPTO_KRCRYPTO_H_
 #define KRCRYPTO_KRCRYPTO_H_
 
-#include <string>
-
 #include <krcrypto/ikrcrypto.h>
 #include <krcrypto/krcrypto_export.h>
 #include <krcrypto/secure_string.h>
+
+#include <cstddef>
+#include <string>
 
 // Engine result codes.
 enum KrCryptoCode : int {
@@ -62,13 +65,22 @@ KRCRYPTO_API int sha256(const unsigned char* data, int length, unsigned char* di
 KRCRYPTO_API int aes_128_cbc(const char* in, const char* key, const char* iv, char* out,
                              int* out_length, int direction);
 
-// Reads the whole file into a new buffer at *out (NUL-terminated beyond *length).
+// The largest file ReadFromFile reads: key and certificate files are a few KiB.
+inline constexpr std::size_t kKrMaxFileSize = std::size_t{1} << 20;  // 1 MiB
+
+// Reads the whole file into a new buffer at *out (NUL-terminated beyond *length). Only a
+// regular file is read, and the call never blocks on what stands at `path`: a final symbolic
+// link, a FIFO, a device or a folder gives kKrFileError; a file larger than kKrMaxFileSize
+// gives kKrOutputTooLarge.
 KRCRYPTO_API int ReadFromFile(const char* path, unsigned char** out, int* length);
 // Writes `length` bytes to `path` with owner-only permissions, through a temporary file
 // beside it that is flushed and renamed over the target, so a crash never leaves half a file.
 KRCRYPTO_API int SaveToFile(const unsigned char* data, int length, const char* path);
+// Both file functions leave the system's error of a failure for the caller to report: errno
+// on POSIX, GetLastError on Windows (EINVAL / ERROR_INVALID_PARAMETER for a bad argument).
 
-// Wipes and releases a buffer handed out by krcrypto; null does nothing.
+// Releases a buffer handed out by krcrypto, wiping it first unless it holds cipher text;
+// null does nothing.
 KRCRYPTO_API void Free(void* buffer);
 
 // Text into and out of a secure string.

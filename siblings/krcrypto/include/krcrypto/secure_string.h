@@ -20,7 +20,7 @@ class SecureString {
  public:
   SecureString() = default;
   explicit SecureString(std::string_view text) : bytes_(text) {}
-  SecureString(const SecureString& other) : bytes_(other.bytes_) {}
+  SecureString(const SecureString& other) = default;
   SecureString(SecureString&& other) noexcept : bytes_(std::move(other.bytes_)) { other.wipe(); }
   SecureString& operator=(const SecureString& other) {
     if (this != &other) {

@@ -1,6 +1,7 @@
-// Key and certificate files. Writes go through a temporary file beside the target, created
-// owner-only, flushed to disk and renamed over the target, so readers see the old file or
-// the whole new one, and a crash never leaves half a key.
+// Key and certificate files. Reads take only regular files of bounded size, checked on the
+// open descriptor. Writes go through a temporary file beside the target, created owner-only,
+// flushed to disk and renamed over the target, so readers see the old file or the whole new
+// one, and a crash never leaves half a key. Failures leave their cause in errno.
 #include <fcntl.h>
 #include <krcrypto/krcrypto.h>
 #include <sys/stat.h>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -48,22 +48,38 @@ bool write_all(int fd, const unsigned char* p, std::size_t n) {
   return true;
 }
 
+int too_large() {
+  errno = EFBIG;
+  return kKrOutputTooLarge;
+}
+
+int bad_argument() {
+  errno = EINVAL;
+  return kKrBadArgument;
+}
+
 }  // namespace
 
 int ReadFromFile(const char* path, unsigned char** out, int* length) {
   krcrypto::clear_out(out, length);
-  if (path == nullptr || *path == '\0' || out == nullptr) return kKrBadArgument;
-  Fd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (path == nullptr || *path == '\0' || out == nullptr) return bad_argument();
+  // Opened without blocking, so that a FIFO or a device in the file's place cannot hang the
+  // caller before its kind is seen, and without following a final symbolic link.
+  Fd fd(::open(path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (fd.get() < 0) return kKrFileError;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kKrFileError;
-  if (st.st_size > INT_MAX - 1) return kKrOutputTooLarge;
+  if (::fstat(fd.get(), &st) != 0) return kKrFileError;
+  if (!S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return kKrFileError;
+  }
+  if (st.st_size > static_cast<off_t>(kKrMaxFileSize)) return too_large();
   // Read to the end rather than trusting the size alone: the file may change meanwhile.
   krcrypto::SecureBytes bytes(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {
-      if (bytes.size() > static_cast<std::size_t>(INT_MAX) / 2) return kKrOutputTooLarge;
+      if (bytes.size() > kKrMaxFileSize) return too_large();
       krcrypto::SecureBytes bigger(bytes.size() * 2);
       std::copy(bytes.data(), bytes.data() + used, bigger.data());
       bytes = std::move(bigger);
@@ -76,16 +92,17 @@ int ReadFromFile(const char* path, unsigned char** out, int* length) {
     if (r == 0) break;
     used += static_cast<std::size_t>(r);
   }
+  if (used > kKrMaxFileSize) return too_large();  // grown while it was read
   bytes.shrink(used);
   return krcrypto::hand_out(bytes, out, length);
 }
 
 int SaveToFile(const unsigned char* data, int length, const char* path) {
   if (path == nullptr || *path == '\0' || length < 0 || (data == nullptr && length > 0)) {
-    return kKrBadArgument;
+    return bad_argument();
   }
   const std::string target(path);
-  if (target.back() == '/') return kKrBadArgument;
+  if (target.back() == '/') return bad_argument();
   std::string temp;
   int raw_fd = -1;
   for (int attempt = 0; attempt < 100 && raw_fd < 0; ++attempt) {
@@ -98,7 +115,9 @@ int SaveToFile(const unsigned char* data, int length, const char* path) {
   const bool written = write_all(fd.get(), data, static_cast<std::size_t>(length)) &&
                        ::fchmod(fd.get(), 0600) == 0 && ::fsync(fd.get()) == 0;
   if (fd.close() != 0 || !written || std::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;  // the caller's to report; the clean-up must not change it
     ::unlink(temp.c_str());
+    errno = error;
     return kKrFileError;
   }
   return kKrOk;

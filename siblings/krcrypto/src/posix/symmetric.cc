@@ -65,7 +65,7 @@ int gcm_seal(const unsigned char* key, int key_length, const unsigned char* in, 
   const std::size_t total = kGcmNonceSize + static_cast<std::size_t>(length) + kGcmTagSize;
   if (total > static_cast<std::size_t>(std::numeric_limits<int>::max())) return kKrOutputTooLarge;
   CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
-  unsigned char* buffer = allocate_out(total);
+  unsigned char* buffer = allocate_out(total, Holds::kCipherText);
   if (!ctx || buffer == nullptr) {
     release_out(buffer);
     return fail(kKrInternal);
@@ -148,7 +148,7 @@ int cbc_crypt(const unsigned char* key, int key_length, const unsigned char* iv,
   if (EVP_CipherFinal_ex(ctx.get(), dst + n, &tail) != 1) {
     return fail(encrypt ? kKrInternal : kKrDecryptFailed);
   }
-  *written = static_cast<std::size_t>(n + tail);
+  *written = static_cast<std::size_t>(n) + static_cast<std::size_t>(tail);
   return kKrOk;
 }
 

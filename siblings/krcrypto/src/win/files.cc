@@ -11,7 +11,6 @@
 // clang-format on
 #include <krcrypto/krcrypto.h>
 
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -110,13 +109,13 @@ int read_file(const char* path, unsigned char** out, int* length) {
     return kKrFileError;
   }
   const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  if (size > INT_MAX - 1) return kKrOutputTooLarge;
+  if (size > kKrMaxFileSize) return kKrOutputTooLarge;
   // Read to the end rather than trusting the size alone: the file may change meanwhile.
   krcrypto::SecureBytes bytes(static_cast<std::size_t>(size) + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {
-      if (bytes.size() > static_cast<std::size_t>(INT_MAX) / 2) return kKrOutputTooLarge;
+      if (bytes.size() > kKrMaxFileSize) return kKrOutputTooLarge;
       krcrypto::SecureBytes bigger(bytes.size() * 2);
       std::memcpy(bigger.data(), bytes.data(), used);
       bytes = std::move(bigger);
@@ -129,6 +128,7 @@ int read_file(const char* path, unsigned char** out, int* length) {
     if (got == 0) break;
     used += got;
   }
+  if (used > kKrMaxFileSize) return kKrOutputTooLarge;  // grown while it was read
   bytes.shrink(used);
   return krcrypto::hand_out(bytes, out, length);
 }

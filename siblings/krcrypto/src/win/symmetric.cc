@@ -57,7 +57,7 @@ int gcm_seal(const unsigned char* key, int key_length, const unsigned char* in, 
   }
   const std::size_t total = kGcmNonceSize + static_cast<std::size_t>(length) + kGcmTagSize;
   if (total > static_cast<std::size_t>(std::numeric_limits<int>::max())) return kKrOutputTooLarge;
-  unsigned char* buffer = allocate_out(total);
+  unsigned char* buffer = allocate_out(total, Holds::kCipherText);
   if (buffer == nullptr) return kKrInternal;
   unsigned char* nonce = buffer;
   unsigned char* body = buffer + kGcmNonceSize;

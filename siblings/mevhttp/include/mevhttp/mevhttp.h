@@ -17,14 +17,32 @@
 //   client->SendRequest("http://127.0.0.1:8080/x", "POST", "Accept: */*", body, &handle);
 //
 // Results are signed 32-bit, negative meaning failure. Every interface keeps its slot order.
+//
+// The transfers run on the system's HTTP stack: libcurl on Linux, WinHTTP (asynchronous) on
+// Windows, with the same error codes: the Windows back end names WinHTTP's failures with
+// libcurl's codes. Where the two differ:
+// - a body cut short by a close in good order is 18 on Linux; WinHTTP cannot tell such a close
+//   from a reset, and Windows says 56 for both (also where Wine reports the short body as
+//   complete: the received bytes are held against Content-Length);
+// - HTTPS peers are verified against the system's CAs, or, when the environment variable
+//   SSL_CERT_FILE names a PEM file, against its CAs alone (a file that cannot be read: 77);
+//   Linux reads SSL_CERT_DIR as well. On Windows the server's chain is checked against the
+//   file before the request's body goes out; its headers may already have gone under Wine;
+// - proxies come from the usual environment variables on Linux, from the system's proxy
+//   settings (automatic configuration included) on Windows;
+// - on Windows every connection sends TCP keep-alive probes after a minute of silence, one
+//   every ten seconds, so that a vanished peer ends the request with an error; WinHTTP offers
+//   them from Windows 10 2004 on (not under Wine 8), and there a vanished peer is found only
+//   through option 317.
 #ifndef MEVHTTP_MEVHTTP_H_
 #define MEVHTTP_MEVHTTP_H_
+
+#include <mevhttp/guid.h>
+#include <mevhttp/mevhttp_export.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-
-#include <mevhttp/guid.h>
 
 #if defined(_WIN32)
 #define MEVHTTP_CALL __stdcall
@@ -32,8 +50,8 @@
 #define MEVHTTP_CALL
 #endif
 
-typedef std::int32_t mevHRESULT;
-typedef std::uintptr_t mevHANDLE;  // names one request; 0 is never a request
+using mevHRESULT = std::int32_t;
+using mevHANDLE = std::uintptr_t;  // names one request; 0 is never a request
 
 inline constexpr mevHRESULT mevS_OK = 0;
 inline constexpr mevHRESULT mevS_FALSE = 1;
@@ -133,18 +151,18 @@ struct mevIHttpClient : mevIUnknown {
 
 // The client object for class kClientClassId and interface kClientInterfaceId (or
 // kClassFactoryId), with one reference in *out. `reserved` must be null.
-extern "C" mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUID* iid,
-                                           void* reserved, void** out);
+extern "C" MEVHTTP_API mevHRESULT mevDllGetClassObject(const mevGUID* class_id, const mevGUID* iid,
+                                                       void* reserved, void** out);
 
 namespace mevhttp {
 
 // Host side. The length of the "second" of kOptionConnectTimeout (default 1 s): a test may
 // shorten it so that a 120-second time-out passes quickly. Applies to requests started after.
-void set_timeout_unit(std::chrono::milliseconds unit);
+MEVHTTP_API void set_timeout_unit(std::chrono::milliseconds unit);
 
 // Host side. The largest body a request may receive (default 256 MiB); a longer one ends the
 // request with error 23 and no body. Applies to requests started after.
-void set_body_limit(std::size_t bytes);
+MEVHTTP_API void set_body_limit(std::size_t bytes);
 
 }  // namespace mevhttp
 

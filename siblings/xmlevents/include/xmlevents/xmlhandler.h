@@ -26,22 +26,51 @@
 // A path that does not begin and end with "/" or that has an empty name ("//") matches
 // nothing. The reader raises only the node-list events and OnEndParse; the other event
 // slots are kept for derived classes and are never raised. An exception thrown by an event
-// stops the parse and propagates out of Parse.
+// stops the parse and propagates out of Parse; the reader's own failures (out of memory, a
+// file that cannot be read) make Parse return false and never throw.
+//
+// What the reader reads: UTF-8, UTF-16 (either byte order, with or without a byte-order
+// mark), ISO-8859-1 and US-ASCII. Blanks before the document (after an optional byte-order
+// mark) and NUL bytes after it are ignored, so an answer that starts with a newline or
+// carries a zero pad still parses; ErrorLine counts lines of the text as given.
+//
+// Windows: the reader is the system's XmlLite, behind a check of its own that gives the same
+// results and messages as on other systems. XmlLite checks namespace prefixes, so a document
+// that uses a prefix it never declares is refused there.
 #ifndef XMLEVENTS_XMLHANDLER_H_
 #define XMLEVENTS_XMLHANDLER_H_
 
+#include <tx/cstring.h>
+#include <xmlevents/xmlevents_export.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <tx/cstring.h>
-
 namespace XMLEV {
 
-class CXMLHandler {
+class CXMLHandler;
+class Slices;
+
+namespace detail {
+
+// How the reader reaches the events of the object being parsed. A port is made and its
+// events run by inline code, in the module that calls Parse: an exception from an event is
+// caught there and rethrown once the reader has returned, so that it never unwinds through
+// the reader's own module (on Windows a DLL, whose static runtime cannot carry it across).
+enum class Event { kEndParse, kStartList, kEndList };
+struct EventPort {
+  CXMLHandler* handler;
+  bool (*raise)(EventPort& port, Event event, unsigned int id) noexcept;  // false: it threw
+  std::exception_ptr thrown;
+};
+
+}  // namespace detail
+
+class XMLEVENTS_API CXMLHandler {
  public:
   // `name` is not used by the reader; callers pass null.
   explicit CXMLHandler(const wchar_t* name);
@@ -68,9 +97,14 @@ class CXMLHandler {
 
   // Parses a whole document. False when it is not well-formed (or is empty, or uses an
   // encoding the reader does not know); ErrorMessage and ErrorLine then say why and where.
-  bool Parse(const char* data, std::size_t size);
-  bool Parse(std::string_view document);
-  bool ParseFile(const std::string& path);
+  bool Parse(const char* data, std::size_t size) {
+    return Guarded([&](detail::EventPort& port) { return ParseBytes(port, data, size); });
+  }
+  bool Parse(std::string_view document) { return Parse(document.data(), document.size()); }
+  // `path` is UTF-8 text.
+  bool ParseFile(const std::string& path) {
+    return Guarded([&](detail::EventPort& port) { return ParseNamedFile(port, path); });
+  }
   const std::string& ErrorMessage() const;
   int ErrorLine() const;
 
@@ -83,17 +117,45 @@ class CXMLHandler {
 
  private:
   struct Registry;  // the trie of registered paths
-  struct Run;       // one parse in progress
 
   // Flags that the state word holds.
   static constexpr std::uintptr_t kParsed = 1;     // a parse has finished
   static constexpr std::uintptr_t kSucceeded = 2;  // and the document was well-formed
   static constexpr std::uintptr_t kRunning = 4;    // a parse is running now
 
-  // One step of feeding the document to the parser (an XML_Parser): returns expat's status,
-  // sets `last` on the final step and may name a failure of its own (a read error).
-  using Feed = std::function<int(void* parser, bool& last, std::string& failure)>;
-  bool Drive(const Feed& feed);
+  template <class Body>
+  bool Guarded(const Body& body) {
+    detail::EventPort port{this, &RaiseEvent<>, nullptr};
+    const bool parsed = body(port);
+    if (port.thrown) std::rethrow_exception(port.thrown);
+    return parsed;
+  }
+  // A template, so that each module that parses has its own copy (inline members of an
+  // exported class may be shared with the DLL instead).
+  template <int = 0>
+  static bool RaiseEvent(detail::EventPort& port, detail::Event event, unsigned int id) noexcept {
+    try {
+      switch (event) {
+        case detail::Event::kEndParse:
+          port.handler->OnEndParse();
+          break;
+        case detail::Event::kStartList:
+          port.handler->OnStartNodeListEvent(id);
+          break;
+        case detail::Event::kEndList:
+          port.handler->OnEndNodeListEvent(id);
+          break;
+      }
+      return true;
+    } catch (...) {
+      port.thrown = std::current_exception();
+      return false;
+    }
+  }
+  bool ParseBytes(detail::EventPort& port, const char* data, std::size_t size);
+  bool ParseNamedFile(detail::EventPort& port, const std::string& path);
+  bool Drive(detail::EventPort& port, Slices& slices);
+  bool Failed(const char* why) noexcept;
 
   std::uintptr_t state_ = 0;  // the one word of component state that a copy carries
   std::unique_ptr<Registry> registry_;

@@ -34,11 +34,15 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-Worker::Worker(EventPoint& events) : events_(events), multi_(curl_multi_init()) {
+Worker::Worker(EventPoint& events)
+    : events_(events), multi_((curl_global_init(CURL_GLOBAL_DEFAULT), curl_multi_init())) {
   // Many requests at once share a bounded set of connections instead of opening one each;
   // the rest wait inside libcurl for a free connection.
   curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 64L);
   curl_multi_setopt(multi_.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, 256L);
+  // Idle connections stay for the next burst: by default libcurl keeps only four per transfer
+  // still under way, and closes the rest as a burst ends.
+  curl_multi_setopt(multi_.get(), CURLMOPT_MAXCONNECTS, 256L);
   thread_ = std::thread(&Worker::run, this);
   events_thread_ = std::thread(&Worker::deliver_events, this);
 }
@@ -100,14 +104,15 @@ bool Worker::connect_timeout(mevHANDLE handle, std::uint32_t* value) {
 
 bool Worker::running(mevHANDLE handle) {
   std::lock_guard lock(mutex_);
-  return requests_.count(handle) != 0;
+  return requests_.contains(handle);
 }
 
 bool Worker::close(mevHANDLE handle) {
   {
     std::lock_guard lock(mutex_);
     auto it = requests_.find(handle);
-    if (it == requests_.end() || it->second->finishing) return false;
+    if (it == requests_.end() || it->second->finishing || it->second->closed) return false;
+    it->second->closed = true;
     closing_.push_back(handle);
   }
   curl_multi_wakeup(multi_.get());
@@ -238,6 +243,10 @@ void Worker::finish(Request& r, unsigned error) {
   {
     std::lock_guard lock(mutex_);
     r.finishing = true;
+    if (r.closed) {  // ended by the caller, though the transfer may have finished meanwhile
+      error = CURLE_ABORTED_BY_CALLBACK;
+      body.reset();
+    }
     std::erase(changed_, &r);
     wake = deliveries_.empty();  // else the event thread is awake or about to look
     deliveries_.push_back({&r, error, std::move(body), static_cast<std::uint32_t>(status)});
