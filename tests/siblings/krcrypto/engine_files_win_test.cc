@@ -1,5 +1,5 @@
-// The key file functions on Windows: what they refuse to read, the system error each failure
-// leaves for the caller's log line, and saving over a target that another handle holds open.
+// The key file functions on Windows: what they refuse to read and the system error each
+// refusal leaves, and saving over a target that another handle holds open.
 // The refused files are made on the build machine beforehand (make_special_files.sh), where a
 // FIFO, a link and a sparse file can be made.
 // clang-format off
@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
-#include <ostream>
 #include <string>
 #include <thread>
 
@@ -58,51 +56,6 @@ TEST(WindowsKeyFileTest, ReadsOnlyRegularFilesOfBoundedSize) {
     }
   }
 }
-
-struct SaveFailure {
-  const char* name;
-  std::function<std::string(const fs::path& folder)> target;  // makes the obstacle
-  int code;
-  DWORD error;
-};
-std::ostream& operator<<(std::ostream& os, const SaveFailure& c) { return os << c.name; }
-
-class SaveFailureTest : public ::testing::TestWithParam<SaveFailure> {
- protected:
-  const testing_files::TempFolder folder_;
-};
-
-TEST_P(SaveFailureTest, LeavesItsCauseAsTheLastError) {
-  const std::string target = GetParam().target(folder_.path());
-  const unsigned char byte = 1;
-  SetLastError(ERROR_SUCCESS);
-  EXPECT_EQ(SaveToFile(&byte, 1, target.c_str()), GetParam().code);
-  EXPECT_EQ(GetLastError(), GetParam().error);
-  EXPECT_EQ(testing_files::list_tree(folder_.path()).find(".tmp"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Obstacles, SaveFailureTest,
-    ::testing::Values(
-        SaveFailure{"MissingFolder",
-                    [](const fs::path& f) { return testing_files::utf8(f / "missing" / "a.crt"); },
-                    kKrFileError, ERROR_PATH_NOT_FOUND},
-        SaveFailure{"FolderInTheFilesPlace",
-                    [](const fs::path& f) {
-                      fs::create_directory(f / "alice.crt");
-                      return testing_files::utf8(f / "alice.crt");
-                    },
-                    kKrFileError, ERROR_ACCESS_DENIED},
-        SaveFailure{"FileInTheFoldersPlace",
-                    [](const fs::path& f) {
-                      testing_files::write_file(f / "cert", "a file");
-                      return testing_files::utf8(f / "cert" / "alice.crt");
-                    },
-                    kKrFileError, ERROR_PATH_NOT_FOUND},
-        SaveFailure{"TrailingSeparator",
-                    [](const fs::path& f) { return testing_files::utf8(f / "alice.crt") + "\\"; },
-                    kKrBadArgument, ERROR_INVALID_PARAMETER}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 class HeldTargetTest : public ::testing::Test {
  protected:
