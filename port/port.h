@@ -95,8 +95,9 @@ const char* path_separator();
 // a trailing separator; empty when the platform cannot tell.
 std::string roaming_app_data_folder();
 
-// Creates the last level of `path`, readable only by its owner where the platform has
-// permissions; the levels above it must exist.
+// Creates the last level of `path`; the levels above it must exist. POSIX makes it 0700;
+// Windows makes it without security attributes, so it takes the access that the folder above
+// passes on (for the user's profile: the user, the system and administrators).
 enum class MakeFolderResult { kCreated, kAlreadyExists, kFailed };
 MakeFolderResult make_folder(const std::string& path);
 
