@@ -59,9 +59,11 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
     out.insert(value);
     return out;
   }
-  logstream& operator<<(std::basic_ostream<CharT>& (*manipulator)(std::basic_ostream<CharT>&)) & {
-    manipulator(*this);
-    return *this;
+  // Manipulators (std::flush), into a named stream or a temporary one.
+  friend logstream& operator<<(
+      logstream& out, std::basic_ostream<CharT>& (*manipulator)(std::basic_ostream<CharT>&)) {
+    manipulator(out);
+    return out;
   }
   friend logstream& operator<<(
       logstream&& out, std::basic_ostream<CharT>& (*manipulator)(std::basic_ostream<CharT>&)) {
