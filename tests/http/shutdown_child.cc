@@ -108,7 +108,7 @@ void uninit() {
         },
         i));
     sessions.push_back(get(
-        "/gate", [&](long, session_context*) { gated_calls.fetch_add(1); }, i));
+        "/delay/5000", [&](long, session_context*) { gated_calls.fetch_add(1); }, i));
   }
   if (!tidepump::run_until([&] { return answered.load() == 4; }, 20s)) fail(6, "no answers");
   get_http_session_mgr().uninit();

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/server_endpoints.h"
 #include "support/temp_folder.h"
-#include "support/test_servers.h"
 
 namespace testing_http {
 namespace {
@@ -32,19 +32,12 @@ ChildResult run_child(const std::string& scenario, const std::string& url) {
   return r;
 }
 
-class Shutdown : public ::testing::TestWithParam<const char*> {
- protected:
-  static void SetUpTestSuite() { server_ = new TestServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static TestServer* server_;
-};
-TestServer* Shutdown::server_ = nullptr;
+class Shutdown : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Shutdown, ChildEndsCleanly) {
-  const ChildResult r = run_child(GetParam(), server_->url(""));
+  const ServerEndpoints& servers = ServerEndpoints::get();
+  ASSERT_TRUE(servers.ok()) << "no test servers: MEVHELP_TEST_SERVERS names no endpoints file";
+  const ChildResult r = run_child(GetParam(), servers.url("plain", ""));
   EXPECT_EQ(r.status, 0) << r.output;
   for (const char* report : {"Sanitizer", "runtime error", "terminate called"}) {
     EXPECT_THAT(r.output, ::testing::Not(::testing::HasSubstr(report)));

@@ -1,5 +1,5 @@
-// Many threads start and cancel sessions at once against a local server, while another
-// thread reads the sessions through the accessors.
+// Many threads start and cancel sessions at once against the test server program's server, while
+// another thread reads the sessions through the accessors.
 //
 // MEVHELP_STRESS_REQUESTS sets the requests per thread (default 500).
 #include <gmock/gmock.h>
@@ -13,7 +13,6 @@
 #include "http/http_session_mgr.h"
 #include "http/integration_fixture.h"
 #include "support/stress_size.h"
-#include "support/test_servers.h"
 
 namespace testing_http {
 namespace {
@@ -31,8 +30,8 @@ struct Request {
 TEST(Stress, StartCancelAndReadFromManyThreads) {
   fakes::OrbLog::instance().reset();
   fakes::OrbLog::instance().debug_enabled = false;
-  TestServer server(72);
-  const std::string url = server.url("/echo");
+  ASSERT_TRUE(servers().ok()) << "no test servers: MEVHELP_TEST_SERVERS names no endpoints file";
+  const std::string url = servers().url("plain", "/echo");
   const std::string expected = "POST|application/x-www-form-urlencoded;charset:utf-8||";
   const int per_thread = testing_support::stress_requests_per_thread();
   const int total = kThreads * per_thread;
