@@ -119,6 +119,11 @@ class XMLEVENTS_API CXMLHandler {
   int ErrorLine() const;
 
  protected:
+  // While Parse(data, size) reads the document (during its events): the whole document as the
+  // caller gave it, its bytes in whatever encoding. Empty during ParseFile and outside a
+  // parse. A derived class may look ahead in it, for instance to size a list it will fill.
+  std::string_view Document() const;
+
   // Points every selector that stores into `old_target` at `new_target` instead, or drops
   // those selectors when `new_target` is null. `old_target` is compared, never read, so it
   // may name a string that no longer exists. For derived classes whose targets move (a
