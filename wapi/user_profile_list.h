@@ -44,7 +44,7 @@ template <class Container>
 void take(Container& from, Container& to) {
   if (from.empty()) return;
   to = std::move(from);
-  from = Container();  // a moved-from container is empty in practice; this makes it certain
+  from.clear();  // a moved-from container is empty in practice; this makes it certain
 }
 
 // Appends `working` to `profiles` and leaves `working` in the reset state (viewable 1,

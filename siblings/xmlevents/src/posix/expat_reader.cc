@@ -136,17 +136,24 @@ bool read_document(Slices& slices, EventRun& run, ReadFailure& failure) {
   const ExpatEncoding encoding(parser.get(), slices, more ? piece : std::string_view());
 
   // Slices, not the whole document at once: expat copies what it is given into a buffer of
-  // its own, which then stays the size of a slice.
-  const auto feed = [&](std::string_view bytes) {
-    return XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()), XML_FALSE) ==
-           XML_STATUS_OK;
+  // its own, which then stays the size of a slice. The last slice, when known, is given as
+  // the end of the document: expat then skips counting the lines of it, which it does for
+  // every other slice (a document of one slice is not counted at all).
+  const auto feed = [&](std::string_view bytes, bool last) {
+    return XML_Parse(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
+                     last ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
   };
-  bool parsed = bom.empty() || feed(bom);
-  for (; parsed && more; more = slices.next(piece)) parsed = feed(piece);
+  bool parsed = bom.empty() || feed(bom, !more);
+  bool ended = !more && !bom.empty();
+  for (; parsed && more; more = slices.next(piece)) {
+    ended = slices.at_end();
+    parsed = feed(piece, ended);
+    if (ended) break;
+  }
   if (parsed && slices.read_failed()) {
     failure.message = slices.read_error();
-  } else if (parsed) {
-    parsed = XML_Parse(parser.get(), "", 0, XML_TRUE) == XML_STATUS_OK;
+  } else if (parsed && !ended) {
+    parsed = feed({}, true);
   }
   if (parsed && failure.message.empty()) return true;
   if (run.stop() != EventRun::Stop::kNone) return false;
