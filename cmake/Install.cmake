@@ -29,7 +29,14 @@ endif()
 
 list(TRANSFORM MEVHELP_SIBLINGS PREPEND -l OUTPUT_VARIABLE MEVHELP_PC_SIBLING_LIBS)
 list(JOIN MEVHELP_PC_SIBLING_LIBS " " MEVHELP_PC_SIBLING_LIBS)
-# The prefix is found from the .pc file's own place, so that `cmake --install --prefix` works.
-file(RELATIVE_PATH MEVHELP_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/mevhelp.pc.in ${PROJECT_BINARY_DIR}/mevhelp.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/mevhelp.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The .pc file names the prefix that `cmake --install [--prefix P]` installs into, so it is
+# written when installing; DESTDIR moves the file, not the paths in it. No language standard
+# is forced on the client: the headers need C++17 or later, which the CMake package states.
+set(MEVHELP_PC_PREFIX "@MEVHELP_PC_PREFIX@")  # filled in when installing
+configure_file(${PROJECT_SOURCE_DIR}/cmake/mevhelp.pc.in ${PROJECT_BINARY_DIR}/mevhelp.pc.in @ONLY)
+install(CODE "
+  set(MEVHELP_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
+  configure_file(\"${PROJECT_BINARY_DIR}/mevhelp.pc.in\" \"${PROJECT_BINARY_DIR}/pc/mevhelp.pc\" @ONLY)
+  file(INSTALL \"${PROJECT_BINARY_DIR}/pc/mevhelp.pc\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+")

@@ -33,7 +33,7 @@ class NoDestructor {
   T* get() { return std::launder(reinterpret_cast<T*>(storage_)); }
 
  private:
-  alignas(T) unsigned char storage_[sizeof(T)];
+  alignas(T) unsigned char storage_[sizeof(T)] = {};
 };
 
 }  // namespace mevhelp::common

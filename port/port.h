@@ -57,7 +57,9 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out);
 // or a strftime format (as a POSIX locale's LC_TIME T_FMT gives it). The text is empty when
 // the platform has none. Turning it into a picture is the time utilities' work.
 // POSIX reads the process's global locale: a program that wants the user's settings calls
-// setlocale(LC_ALL, "") first.
+// setlocale(LC_ALL, "") first. The text is UTF-8 whatever the locale's own codeset (POSIX:
+// converted from the codeset of the locale that LC_TIME names; bytes that do not convert
+// become U+FFFD).
 struct TimeFormat {
   enum class Syntax { kPicture, kStrftime };
   Syntax syntax = Syntax::kPicture;
@@ -66,7 +68,7 @@ struct TimeFormat {
 TimeFormat user_time_format();
 
 // The user's designators for the morning and afternoon halves of a 12-hour clock, from the
-// same settings as user_time_format; empty when the platform has none.
+// same settings as user_time_format and in UTF-8 as it is; empty when the platform has none.
 std::string am_designator();
 std::string pm_designator();
 
@@ -93,8 +95,9 @@ const char* path_separator();
 // a trailing separator; empty when the platform cannot tell.
 std::string roaming_app_data_folder();
 
-// Creates the last level of `path`, readable only by its owner where the platform has
-// permissions; the levels above it must exist.
+// Creates the last level of `path`; the levels above it must exist. POSIX makes it 0700;
+// Windows makes it without security attributes, so it takes the access that the folder above
+// passes on (for the user's profile: the user, the system and administrators).
 enum class MakeFolderResult { kCreated, kAlreadyExists, kFailed };
 MakeFolderResult make_folder(const std::string& path);
 

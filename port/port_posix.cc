@@ -1,7 +1,9 @@
 #include <dlfcn.h>
 #include <errno.h>
+#include <iconv.h>
 #include <langinfo.h>
 #include <link.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -29,6 +32,67 @@ CivilTime from_tm(const struct tm& t) {
   c.minute = t.tm_min;
   c.second = t.tm_sec;
   return c;
+}
+
+// The codeset of the locale that LC_TIME names. glibc gives LC_TIME's texts in that codeset,
+// which need not be LC_CTYPE's (the one nl_langinfo(CODESET) tells).
+std::string time_codeset() {
+  const char* name = setlocale(LC_TIME, nullptr);
+  locale_t time_locale = newlocale(LC_CTYPE_MASK, name != nullptr ? name : "C", locale_t{});
+  if (time_locale == locale_t{}) {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr ? codeset : "";
+  }
+  const char* codeset = nl_langinfo_l(CODESET, time_locale);
+  std::string result = codeset != nullptr ? codeset : "";
+  freelocale(time_locale);
+  return result;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// `text` from `codeset` into UTF-8; bytes that do not convert become U+FFFD each. Without a
+// converter for the codeset the text is kept as it stands.
+std::string to_utf8(std::string_view text, const std::string& codeset) {
+  iconv_t converter = iconv_open("UTF-8", codeset.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  std::size_t written = 0;
+  while (in_left > 0) {
+    char* dst = out.data() + written;
+    std::size_t dst_left = out.size() - written;
+    const std::size_t result = iconv(converter, &in, &in_left, &dst, &dst_left);
+    written = out.size() - dst_left;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    // EILSEQ or EINVAL (a sequence cut at the end): one byte is replaced and skipped.
+    if (out.size() - written < kReplacement.size()) out.resize(out.size() * 2);
+    out.replace(written, kReplacement.size(), kReplacement);
+    written += kReplacement.size();
+    ++in;
+    --in_left;
+  }
+  iconv_close(converter);
+  out.resize(written);
+  return out;
+}
+
+// An LC_TIME item of the current locale, in UTF-8.
+std::string time_item(nl_item item) {
+  const char* text = nl_langinfo(item);
+  if (text == nullptr) return {};
+  const std::string_view raw(text);
+  bool ascii = true;
+  for (const char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(raw);
+  const std::string codeset = time_codeset();
+  if (codeset == "UTF-8") return std::string(raw);
+  return to_utf8(raw, codeset);
 }
 
 }  // namespace
@@ -65,20 +129,11 @@ bool local_breakdown(std::int64_t seconds, CivilTime* out) {
   return true;
 }
 
-TimeFormat user_time_format() {
-  const char* format = nl_langinfo(T_FMT);
-  return {TimeFormat::Syntax::kStrftime, format != nullptr ? format : ""};
-}
+TimeFormat user_time_format() { return {TimeFormat::Syntax::kStrftime, time_item(T_FMT)}; }
 
-std::string am_designator() {
-  const char* text = nl_langinfo(AM_STR);
-  return text != nullptr ? text : "";
-}
+std::string am_designator() { return time_item(AM_STR); }
 
-std::string pm_designator() {
-  const char* text = nl_langinfo(PM_STR);
-  return text != nullptr ? text : "";
-}
+std::string pm_designator() { return time_item(PM_STR); }
 
 std::string host_program_path() {
   std::vector<char> buffer(4096);

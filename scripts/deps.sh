@@ -21,15 +21,29 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then
     echo "These packages are missing and installing them needs root: ${missing[*]}" >&2
     exit 1
   fi
+  # One line per step; apt's own output goes to a log that is shown only when a step fails.
   export DEBIAN_FRONTEND=noninteractive
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi
-  apt-get update -qq > /dev/null
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" > /dev/null
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
+  run_step() {
+    local what=$1
+    shift
+    local start=$SECONDS
+    if ! "$@" > "$log" 2>&1; then
+      echo "deps: $what: FAILED" >&2
+      tail -n 40 "$log" >&2
+      exit 1
+    fi
+    echo "deps: $what: done in $((SECONDS - start))s"
+  }
+  run_step "updating the package lists" apt-get update -qq
+  run_step "installing ${#missing[@]} packages (${missing[*]})" \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds mevhelp and runs its example programs: the sign-in walk-through first, then the
-# smaller ones. Fails when any of them fails.
+# Builds the example programs (and the libraries they link, nothing else) and runs them: the
+# sign-in walk-through first, then the smaller ones. Fails when any of them fails.
+# JOBS sets how many compile jobs run at once (default: every processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
 bash scripts/deps.sh
 cmake --preset default
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "$jobs" --target examples
 bin=build/default/examples/bin
 status=0
 for example in "$bin/signin" $(ls "$bin" | grep -v '^signin$' | sed "s|^|$bin/|"); do

@@ -2,13 +2,14 @@
 # Builds the libFuzzer targets (fuzz preset) and runs each for a short time
 # (FUZZ_SECONDS, default 20) from its seeds. build/fuzz/fuzzers.txt has one line per target:
 # the executable, then the folders that hold its seeds. A crash fails the script and leaves its
-# input in build/fuzz/artifacts.
+# input in build/fuzz/artifacts. JOBS sets how many compile jobs run at once (default: every
+# processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-20}"
 bash scripts/deps.sh
 cmake --preset fuzz
-cmake --build --preset fuzz -j "$(nproc)"
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 mkdir -p build/fuzz/artifacts
 status=0
 while read -r exe seeds; do

@@ -83,7 +83,7 @@ Outcome compare(const Comparison& c, const Schedule& schedule) {
 void report(const Outcome& o) {
   std::printf("work: %s | ours %.4g %s/s | raw %.4g %s/s\n", o.work.c_str(), o.ours_per_second,
               o.unit.c_str(), o.raw_per_second, o.unit.c_str());
-  std::printf("speed ours/raw = %.3f (goal \xE2\x89\xA5 %.2f)\n", o.ratio, o.goal);
+  std::printf("speed ours/raw = %.3f (goal \xE2\x89\xA5 %.4g)\n", o.ratio, o.goal);
   std::fflush(stdout);
 }
 

@@ -11,10 +11,14 @@ namespace {
 
 const char* level_name(int orb_level) {
   switch (orb_level) {
-    case ORBLogLevel_Error: return "error";
-    case ORBLogLevel_Warning: return "warning";
-    case ORBLogLevel_Info: return "info";
-    default: return "debug";
+    case ORBLogLevel_Error:
+      return "error";
+    case ORBLogLevel_Warning:
+      return "warning";
+    case ORBLogLevel_Info:
+      return "info";
+    default:
+      return "debug";
   }
 }
 

@@ -52,13 +52,14 @@ MEVHELP_API int LoadKeyStore(const TX::CStringT& storeName, const TX::CStringT& 
 
 // Writes the store `storeName` (named as for LoadKeyStore): creates whichever of the
 // application-data folder, its "Zolta Connect" and the certificate folder are missing
-// (owner-only, 0700 on POSIX, so the first enrolment on a fresh account works; folders that
-// exist keep their permissions), writes certData to N.crt, then keyData to N.key unless
-// keyData is empty. Each file is replaced as a whole and made owner-only. Returns 1 when every
-// file was written, 0 otherwise: a refused name, no application-data folder, a folder that
-// cannot be made, or a failed write; each failure writes one error line (level 8, tagged
-// "/pki/") naming the folder or file and the system's error. When the certificate cannot be
-// written the key file is left as it was. `reserved` is not used.
+// (so the first enrolment on a fresh account works: 0700 on POSIX; on Windows they take the
+// access of the user's profile folder above them; folders that exist keep their permissions),
+// writes certData to N.crt, then keyData to N.key unless keyData is empty. Each file is
+// replaced as a whole and made owner-only. Returns 1 when every file was written, 0
+// otherwise: a refused name, no application-data folder, a folder that cannot be made, or a
+// failed write; each failure writes one error line (level 8, tagged "/pki/") naming the
+// folder or file and the system's error. When the certificate cannot be written the key file
+// is left as it was. `reserved` is not used.
 MEVHELP_API int SaveKeyStore(const TX::CStringT& storeName, const TX::CStringT& reserved,
                              const std::string& keyData, const std::string& certData);
 

@@ -18,8 +18,9 @@
 #include "mevhelp/systemtime.h"
 
 // Epoch seconds of an XMPP date-time text (see xmpptime.h), with its zone offset applied:
-// "2013-05-01T10:00:00+02:00" is 08:00:00 UTC. 0 when the text is refused or its date is
-// invalid (so 1970-01-01T00:00:00Z is refused as well).
+// "2013-05-01T10:00:00+02:00" is 08:00:00 UTC, "1970-01-01T00:00:00-01:00" is 3600. 0 when
+// the text is refused or its date is invalid, and for the instant 0 itself
+// ("1970-01-01T02:00:00+02:00"), which CalculateTimeDifference therefore refuses too.
 MEVHELP_API long long CalculateServerUTCTime(const std::string& serverTime);
 
 // Epoch seconds of the current time, in whole seconds; 0 if the clock cannot be read.

@@ -80,11 +80,13 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Every file and folder under `folder`, relative to it, sorted, one a line.
+// Every file and folder under `folder`, relative to it with "/" between levels (on every
+// system), sorted, one a line.
 inline std::string list_tree(const std::filesystem::path& folder) {
   std::set<std::string> entries;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    entries.insert(std::filesystem::relative(entry.path(), folder).string());
+    const std::u8string name = std::filesystem::relative(entry.path(), folder).generic_u8string();
+    entries.emplace(name.begin(), name.end());
   }
   std::string listing;
   for (const std::string& entry : entries) listing += entry + "\n";

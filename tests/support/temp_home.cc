@@ -1,40 +1,29 @@
 #include "support/temp_home.h"
 
-#include <cstdlib>
+#include <memory>
+
+#include "support/environment.h"
 
 namespace testing_files {
-namespace {
 
-std::optional<std::string> get_env(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
-void put_env(const char* name, const std::optional<std::string>& value) {
-  if (value) {
-    ::setenv(name, value->c_str(), 1);
-  } else {
-    ::unsetenv(name);
-  }
-}
-
-}  // namespace
-
-TempHome::TempHome(Start start)
-    : old_home_(get_env("HOME")), old_config_(get_env("XDG_CONFIG_HOME")) {
+TempHome::TempHome(Start start) {
   std::filesystem::create_directories(root() / "home");
   if (start == kAppFolder) std::filesystem::create_directories(config() / "Zolta Connect");
-  put_env("HOME", (root() / "home").string());
-  put_env("XDG_CONFIG_HOME", config().string());
+  point_app_data_at(config());
 }
 
 TempHome::~TempHome() {
-  put_env("HOME", old_home_);
-  put_env("XDG_CONFIG_HOME", old_config_);
+  for (auto restore = restore_.rbegin(); restore != restore_.rend(); ++restore) (*restore)();
+}
+
+std::string TempHome::cert_folder() const {
+  return utf8(config() / "Zolta Connect" / "cert") +
+         static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 void TempHome::set_env(const char* name, const std::optional<std::string>& value) {
-  put_env(name, value);
+  auto variable = std::make_shared<test_env::ScopedVariable>(name, value);
+  restore_.push_back([variable]() mutable { variable.reset(); });
 }
 
 }  // namespace testing_files

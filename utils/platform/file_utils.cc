@@ -31,6 +31,7 @@ SplitPath split_path(const std::string& path) {
 FileUtilsImpl::FileUtilsImpl() = default;
 FileUtilsImpl::FileUtilsImpl(const FileUtilsImpl&) : FileUtils() {}
 FileUtilsImpl& FileUtilsImpl::operator=(const FileUtilsImpl&) { return *this; }
+FileUtilsImpl::~FileUtilsImpl() = default;
 
 std::string FileUtilsImpl::getFileSeparator() { return mevhelp::port::path_separator(); }
 

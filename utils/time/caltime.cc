@@ -6,20 +6,16 @@
 #include "utils/time/civil_days.h"
 
 using mevhelp::utils::days_from_civil;
-using mevhelp::utils::days_in_month;
 
 long long ConvertSystemTimeToTime(const SYSTEMTIME& st) {
-  // The checks and their order are those of a Gregorian date: day, month, year, then whether
-  // the day exists in that month.
-  if (st.wDay < 1 || st.wDay > 31) return 0;
-  if (st.wMonth < 1 || st.wMonth > 12) return 0;
-  if (st.wYear < 1400 || st.wYear > 10000) return 0;
-  if (st.wDay > days_in_month(st.wYear, st.wMonth)) return 0;
-  const std::int64_t days = days_from_civil(st.wYear, st.wMonth, st.wDay);
-  const std::int64_t ms = days * 86'400'000 + std::int64_t{st.wHour} * 3'600'000 +
-                          std::int64_t{st.wMinute} * 60'000 + std::int64_t{st.wSecond} * 1'000 +
-                          st.wMilliseconds;
-  return ms / 1000;  // truncation toward zero
+  if (!mevhelp::utils::is_convertible_date(st.wYear, st.wMonth, st.wDay)) return 0;
+  const std::int64_t seconds =
+      mevhelp::utils::days_from_convertible_date(st.wYear, st.wMonth, st.wDay) * 86'400 +
+      std::int64_t{st.wHour} * 3'600 + std::int64_t{st.wMinute} * 60 + st.wSecond;
+  if (st.wMilliseconds == 0) return seconds;
+  // The milliseconds count before the seconds are taken: truncation toward zero brings an
+  // instant before the epoch one second nearer to it.
+  return (seconds * 1000 + st.wMilliseconds) / 1000;
 }
 
 void ConvertTimeToSysTime(long long t, SYSTEMTIME* st, bool local) {

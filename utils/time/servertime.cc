@@ -5,16 +5,21 @@
 #include "mevhelp/caltime.h"
 #include "mevhelp/xmpptime.h"
 #include "port/port.h"
+#include "utils/time/civil_days.h"
 #include "utils/time/xmpp_parse.h"
 
 long long CalculateServerUTCTime(const std::string& serverTime) {
   // The server's zone offset is applied: "10:00:00+02:00" is 08:00:00 UTC. Reading the fields
   // as UTC would put the clock difference off by the server's offset.
+  // Failure is told by the parse and the date, not by the wall value: "1970-01-01T00:00:00-01:00"
+  // is the instant 3600.
   SYSTEMTIME fields{};
   long offset = 0;
-  if (!mevhelp::utils::parse_xmpp_time(serverTime, &fields, &offset)) return 0;
-  const long long wall = ConvertSystemTimeToTime(fields);
-  return wall == 0 ? 0 : wall - offset;
+  if (!mevhelp::utils::parse_xmpp_time(serverTime, &fields, &offset) ||
+      !mevhelp::utils::is_convertible_date(fields.wYear, fields.wMonth, fields.wDay)) {
+    return 0;
+  }
+  return ConvertSystemTimeToTime(fields) - offset;
 }
 
 long long CalculateLocalUTCTime() {

@@ -59,6 +59,17 @@ std::vector<Token> tokenize(std::wstring_view picture) {
 
 bool is_blank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\u00A0' || c == L'\u202F'; }
 
+// Blanks and punctuation separate elements; letters and ideographs name a unit ("s", "秒").
+bool is_separator(wchar_t c) {
+  if (is_blank(c)) return true;
+  if (c < 0x80)
+    return (c >= L'!' && c <= L'/') || (c >= L':' && c <= L'@') || (c >= L'[' && c <= L'`') ||
+           (c >= L'{' && c <= L'~');
+  return c == L'\u00B7' || c == L'\u060C' || c == L'\u066B' || c == L'\u066C' ||
+         (c >= L'\u2000' && c <= L'\u206F') || (c >= L'\u3000' && c <= L'\u3003') ||
+         (c >= L'\uFF01' && c <= L'\uFF0F') || (c >= L'\uFF1A' && c <= L'\uFF20');
+}
+
 // Marks the seconds elements, and the literal text that belongs to each, as left out.
 std::vector<bool> seconds_to_leave_out(const std::vector<Token>& tokens) {
   std::vector<bool> out(tokens.size(), false);
@@ -68,9 +79,10 @@ std::vector<bool> seconds_to_leave_out(const std::vector<Token>& tokens) {
     const bool literal_before = i > 0 && tokens[i - 1].letter == 0;
     const bool element_before = i > (literal_before ? 1u : 0u);
     const bool literal_after = i + 1 < tokens.size() && tokens[i + 1].letter == 0;
-    // A separator before the seconds goes with them ("HH:mm:ss" gives "HH:mm") unless the text
-    // after them is a unit that is glued to them ("HH'h'mm'm'ss's'" gives "HH'h'mm'm'").
-    const bool suffix = literal_after && !is_blank(tokens[i + 1].text.front());
+    // A separator before the seconds goes with them ("HH:mm:ss" gives "HH:mm", "hh:mm:ss.tt"
+    // gives "hh:mm.tt") unless the text after them names their unit ("HH'h'mm'm'ss's'" gives
+    // "HH'h'mm'm'").
+    const bool suffix = literal_after && !is_separator(tokens[i + 1].text.front());
     if (literal_before && element_before && !suffix) {
       out[i - 1] = true;
     } else if (literal_after && (suffix || !element_before)) {

@@ -1,6 +1,7 @@
 #include "mevhelp/xmpptime.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -18,9 +19,29 @@ using FieldStarts = std::array<std::size_t, 6>;
 constexpr FieldStarts kLegacyStarts = {0, 4, 6, 9, 12, 15};    // 20130501T10:20:30
 constexpr FieldStarts kCurrentStarts = {0, 5, 8, 11, 14, 17};  // 2013-05-01T10:20:30Z
 
-// The six fields of `text`; the caller has checked its length.
-SYSTEMTIME fields_at(std::string_view text, const FieldStarts& at) {
-  auto field = [&](std::size_t i) { return decimal_field(text.substr(at[i], i == 0 ? 4 : 2)); };
+// The field of `width` characters at `start`. A field of digits alone, as servers write them,
+// is read directly; any other goes through the C runtime's rules (blanks, a sign, a stop at
+// the first non-digit).
+[[gnu::noinline]] std::uint16_t field_by_runtime_rules(std::string_view field) {
+  return decimal_field(field);
+}
+
+inline std::uint16_t field_at(std::string_view text, std::size_t start, std::size_t width) {
+  const std::string_view field = text.substr(start, width);
+  unsigned value = 0;
+  for (const char c : field) {
+    const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+    if (digit > 9) return field_by_runtime_rules(field);
+    value = value * 10 + digit;
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+// The six fields of `text`; the caller has checked its length. The starts are a template
+// argument so that each form's reads compile to fixed offsets.
+template <const FieldStarts& at>
+SYSTEMTIME fields_at(std::string_view text) {
+  auto field = [&](std::size_t i) { return field_at(text, at[i], i == 0 ? 4 : 2); };
   SYSTEMTIME st{};
   st.wYear = field(0);
   st.wMonth = field(1);
@@ -39,14 +60,18 @@ bool parse_xmpp_time(std::string_view text, SYSTEMTIME* fields, long* offset) {
   const std::size_t t_index = text.find('T');
   if (t_index == std::string_view::npos) return false;
 
+  // The form is told by whether a '-' occurs anywhere; the current form's own date separator
+  // usually answers that at once.
+  const bool has_dash =
+      (t_index == 10 && text[4] == '-') || text.find('-') != std::string_view::npos;
   SYSTEMTIME work{};
   long east = 0;
-  if (text.find('-') == std::string_view::npos) {
+  if (!has_dash) {
     if (t_index != 8 || text.size() < 17) return false;
-    work = fields_at(text, kLegacyStarts);
+    work = fields_at<kLegacyStarts>(text);
   } else {
     if (t_index != 10 || text.size() < 20) return false;
-    work = fields_at(text, kCurrentStarts);
+    work = fields_at<kCurrentStarts>(text);
     if (text.back() != 'Z') {
       const std::string_view zone = text.substr(text.size() - 6);
       if (zone[0] != '+' && zone[0] != '-') return false;
@@ -65,14 +90,12 @@ bool parse_xmpp_time(std::string_view text, SYSTEMTIME* fields, long* offset) {
 
 bool XmppTimeToSystemTime(const TX::CStringT& text, SYSTEMTIME* st, bool local) {
   if (st == nullptr) return false;
-  SYSTEMTIME work{};
   long offset = 0;
+  // The parse writes only what it accepts, so the caller's record is filled directly.
+  if (!local) return mevhelp::utils::parse_xmpp_time(text, st, &offset);
+  SYSTEMTIME work{};
   if (!mevhelp::utils::parse_xmpp_time(text, &work, &offset)) return false;
-  if (!local) {
-    *st = work;
-  } else {
-    ConvertTimeToSysTime(systime2gmt(&work, offset), st, true);
-  }
+  ConvertTimeToSysTime(systime2gmt(&work, offset), st, true);
   return true;
 }
 

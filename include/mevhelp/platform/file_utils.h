@@ -21,7 +21,8 @@
 namespace PlatformUtils {
 
 // The interface. No data and no virtual destructor: objects are destroyed through their
-// concrete type. The order of the operations is the order of the interface's slots.
+// concrete type, so the destructor is protected and `delete` through a FileUtils* does not
+// compile. The order of the operations is the order of the interface's slots.
 class MEVHELP_API FileUtils {
  public:
   // A file name (without folder) that does not yet exist in `folder`: `fileName` itself, or
@@ -37,6 +38,12 @@ class MEVHELP_API FileUtils {
   virtual std::string getFileSeparator() = 0;
   // The part of `path` after its last separator; the whole `path` when it has none.
   virtual std::string getFileName(const std::string& path) = 0;
+
+ protected:
+  FileUtils() = default;
+  FileUtils(const FileUtils&) = default;
+  FileUtils& operator=(const FileUtils&) = default;
+  ~FileUtils() = default;
 };
 
 // The platform's implementation. The operations that need the separator or the existence test
@@ -58,6 +65,11 @@ class MEVHELP_API FileUtilsImpl : public FileUtils {
   // True when the platform's file status query succeeds on `path` (up to its first NUL);
   // a path that cannot be queried counts as not existing.
   virtual bool fileExistsOnDisk(const std::string& path);
+
+ public:
+  // Virtual, so that a class derived from this one is destroyed whole through a
+  // FileUtilsImpl*; declared last, so that the six operations above keep their slots.
+  virtual ~FileUtilsImpl();
 };
 
 }  // namespace PlatformUtils

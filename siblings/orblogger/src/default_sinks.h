@@ -1,5 +1,6 @@
-// The sinks that take lines while the host has set none: standard error and, with
-// ORB_LOG_FILE, a rotating file. Read from the environment once, on first use.
+// The sinks that take lines while the host has set none: standard error and a rotating file
+// (ORB_LOG_FILE, or ORBLogger_setLogFile at any time). The environment is read once, on first
+// use; a variable that cannot be used is reported then, once, on standard error.
 #ifndef ORBLOGGER_DEFAULT_SINKS_H_
 #define ORBLOGGER_DEFAULT_SINKS_H_
 
@@ -26,6 +27,9 @@ spdlog::level::level_enum to_spdlog(int level);
 
 // The initial level of a new logger: ORB_LOG_LEVEL, else information.
 int initial_logger_level();
+
+// ORBLogger_setLogFile: see orblogger.h.
+int set_log_file(const char* path, int level);
 
 }  // namespace orblogger
 

@@ -130,3 +130,9 @@ void ORBLogger_setSink(ORBLogSinkFn sink, void* context) try {
 } catch (...) {
   // The lock could not be taken: the sink stays as it was.
 }
+
+int ORBLogger_setLogFile(const char* path, int level) try {
+  return orblogger::set_log_file(path, level);
+} catch (...) {
+  return -1;  // no memory for the sink: the log file stays as it was
+}

@@ -16,7 +16,14 @@
 #include "fakes/fake_orblogger.h"
 #include "mevhelp/base64.h"
 #include "mevhelp/keystore.h"
+#include "support/owner_only.h"
 #include "support/temp_home.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "port/port.h"
+#endif
 
 namespace {
 
@@ -24,6 +31,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing_files::list_tree;
+using testing_files::owner_only;
 using testing_files::read_file;
 using testing_files::TempHome;
 using testing_files::write_file;
@@ -36,6 +44,29 @@ std::string bytes(const char (&text)[N]) {
 // Key and certificate bytes that a text-only path would damage.
 const std::string kKey = bytes("-----BEGIN PRIVATE KEY-----\r\nk\0ey\xff\n");
 const std::string kCert = bytes("-----BEGIN CERTIFICATE-----\nc\0ert\n");
+
+// Folders that the key store makes on Windows take the access of the user's profile above
+// them, as folders there do (they are made without security attributes); POSIX makes them
+// 0700. The files in them are the user's alone on both.
+#ifdef _WIN32
+constexpr bool kOwnerOnlyFolders = false;
+#else
+constexpr bool kOwnerOnlyFolders = true;
+#endif
+
+// The system error that a failed save's line ends in: the POSIX text as it stands, or the
+// Windows error code (winerror.h) as the system words it.
+#ifdef _WIN32
+std::string system_error(const char* /*posix*/, unsigned long windows) {
+  SetLastError(windows);
+  return mevhelp::port::last_system_error();
+}
+#else
+std::string system_error(const char* posix, unsigned long /*windows*/) { return posix; }
+#endif
+
+// A path as the library names it in its lines (UTF-8).
+std::string named(const fs::path& path) { return testing_files::utf8(path); }
 
 // The messages logged since the last reset; each must be an error line of SaveKeyStore.
 std::vector<std::string> logged() {
@@ -53,10 +84,17 @@ class KeyStoreFilesTest : public ::testing::Test {
   void SetUp() override { fakes::OrbLog::instance().reset(); }
 };
 
-TEST(GetCertFolderTest, FollowsTheConfigFolderThenHome) {
+TEST(GetCertFolderTest, FollowsTheApplicationDataFolder) {
   TempHome home;
   EXPECT_EQ(GetCertFolder(), home.cert_folder());
+  home.forget_app_data();
+  EXPECT_EQ(GetCertFolder(), "");
+}
 
+#ifndef _WIN32
+// The XDG rules are POSIX's; Windows asks the shell alone.
+TEST(GetCertFolderTest, FollowsTheConfigFolderThenHome) {
+  TempHome home;
   const std::string under_home =
       (home.root() / "home" / ".config" / "Zolta Connect" / "cert").string() + "/";
   home.set_env("XDG_CONFIG_HOME", std::nullopt);
@@ -70,6 +108,7 @@ TEST(GetCertFolderTest, FollowsTheConfigFolderThenHome) {
   home.set_env("HOME", std::nullopt);
   EXPECT_EQ(GetCertFolder(), "");
 }
+#endif
 
 TEST_F(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
   TempHome home;
@@ -78,10 +117,11 @@ TEST_F(KeyStoreFilesTest, RoundTripKeepsEveryByteInOwnerOnlyFiles) {
   EXPECT_EQ(read_file(home.cert_file("alice.key")), kKey);
   EXPECT_EQ(read_file(home.cert_file("alice.crt")), kCert);
   EXPECT_EQ(list_tree(home.cert_file("")), "alice.crt\nalice.key\n");
-  const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
-  EXPECT_EQ(fs::status(home.cert_file("alice.key")).permissions(), owner_only);
-  EXPECT_EQ(fs::status(home.cert_file("alice.crt")).permissions(), owner_only);
-  EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
+  EXPECT_TRUE(owner_only(home.cert_file("alice.key")));
+  EXPECT_TRUE(owner_only(home.cert_file("alice.crt")));
+  if (kOwnerOnlyFolders) {
+    EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
+  }
 
   std::string key = "earlier key";
   std::string cert = "earlier cert";
@@ -244,7 +284,9 @@ TEST_P(FreshAccountTest, FirstSaveMakesTheFoldersOwnerOnly) {
   ASSERT_EQ(saved, 1);
   const fs::path base = home.root() / c.base;
   for (const fs::path& folder : {base, base / "Zolta Connect", base / "Zolta Connect" / "cert"}) {
-    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    if (kOwnerOnlyFolders) {
+      EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+    }
   }
   // Nothing else was made (a relative XDG_CONFIG_HOME would have made "config" here).
   std::set<std::string> expected = {"home"};
@@ -263,17 +305,27 @@ TEST_P(FreshAccountTest, FirstSaveMakesTheFoldersOwnerOnly) {
   EXPECT_THAT(logged(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bases, FreshAccountTest,
-    ::testing::Values(FreshAccountCase{"MissingConfigHome", "/config", "config"},
-                      FreshAccountCase{"MissingNestedConfigHome", "/home/cfg", "home/cfg"},
-                      FreshAccountCase{"NoConfigHome", std::nullopt, "home/.config"},
-                      FreshAccountCase{"RelativeConfigHomeIgnored", "config", "home/.config"},
-                      FreshAccountCase{"EmptyConfigHomeIgnored", "", "home/.config"}),
-    [](const ::testing::TestParamInfo<FreshAccountCase>& info) {
-      return std::string(info.param.name);
-    });
+// The first case is the temporary home's own folder, which is also the Windows shell's
+// application-data folder; the others follow the XDG rules, which only POSIX has.
+std::vector<FreshAccountCase> fresh_account_cases() {
+  std::vector<FreshAccountCase> cases = {{"MissingConfigHome", "/config", "config"}};
+#ifndef _WIN32
+  cases.insert(cases.end(), {{"MissingNestedConfigHome", "/home/cfg", "home/cfg"},
+                             {"NoConfigHome", std::nullopt, "home/.config"},
+                             {"RelativeConfigHomeIgnored", "config", "home/.config"},
+                             {"EmptyConfigHomeIgnored", "", "home/.config"}});
+#endif
+  return cases;
+}
 
+INSTANTIATE_TEST_SUITE_P(Bases, FreshAccountTest, ::testing::ValuesIn(fresh_account_cases()),
+                         [](const ::testing::TestParamInfo<FreshAccountCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+#ifndef _WIN32
+// Mode bits are POSIX's (a Windows folder's access is its DACL, which the key store leaves
+// alone everywhere).
 TEST_F(KeyStoreFilesTest, FoldersThatExistKeepTheirPermissions) {
   TempHome home(TempHome::kFreshAccount);
   fs::create_directories(home.config() / "Zolta Connect");
@@ -290,6 +342,7 @@ TEST_F(KeyStoreFilesTest, FoldersThatExistKeepTheirPermissions) {
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   EXPECT_EQ(fs::status(home.cert_file("")).permissions(), fs::perms::owner_all);
 }
+#endif
 
 // Every failed save says which folder or file failed and why.
 struct FailedSaveCase {
@@ -310,46 +363,48 @@ TEST_P(FailedSaveTest, GivesZeroAndLogsThePathAndTheSystemError) {
   EXPECT_FALSE(fs::exists(home.cert_file("alice.key")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Obstacles, FailedSaveTest,
-    ::testing::Values(FailedSaveCase{"HomeMissing",
-                                     [](TempHome& home) {
-                                       const fs::path gone = home.root() / "gone";
-                                       home.set_env("XDG_CONFIG_HOME", std::nullopt);
-                                       home.set_env("HOME", gone.string());
-                                       return "cannot create the folder " +
-                                              (gone / ".config").string() +
-                                              ": No such file or directory (errno 2)";
-                                     }},
-                      FailedSaveCase{"FileInTheApplicationFoldersPlace",
-                                     [](TempHome& home) {
-                                       fs::create_directories(home.config());
-                                       write_file(home.config() / "Zolta Connect", "a file");
-                                       return "cannot create the folder " +
-                                              (home.config() / "Zolta Connect" / "cert").string() +
-                                              ": Not a directory (errno 20)";
-                                     }},
-                      FailedSaveCase{"FolderInTheCertificatesPlace",
-                                     [](TempHome& home) {
-                                       fs::create_directories(home.cert_file("alice.crt"));
-                                       return "cannot write " +
-                                              home.cert_file("alice.crt").string() +
-                                              ": Is a directory (errno 21)";
-                                     }},
-                      FailedSaveCase{"NoApplicationDataFolder",
-                                     [](TempHome& home) {
-                                       home.set_env("XDG_CONFIG_HOME", std::nullopt);
-                                       home.set_env("HOME", std::nullopt);
-                                       return std::string("found no application-data folder");
-                                     }}),
-    [](const ::testing::TestParamInfo<FailedSaveCase>& info) {
-      return std::string(info.param.name);
-    });
+std::vector<FailedSaveCase> failed_save_cases() {
+  std::vector<FailedSaveCase> cases = {
+      {"FileInTheApplicationFoldersPlace",
+       [](TempHome& home) {
+         fs::create_directories(home.config());
+         write_file(home.config() / "Zolta Connect", "a file");
+         return "cannot create the folder " + named(home.config() / "Zolta Connect" / "cert") +
+                ": " + system_error("Not a directory (errno 20)", 3 /* ERROR_PATH_NOT_FOUND */);
+       }},
+      {"FolderInTheCertificatesPlace",
+       [](TempHome& home) {
+         fs::create_directories(home.cert_file("alice.crt"));
+         return "cannot write " + named(home.cert_file("alice.crt")) + ": " +
+                system_error("Is a directory (errno 21)", 5 /* ERROR_ACCESS_DENIED */);
+       }},
+      {"NoApplicationDataFolder",
+       [](TempHome& home) {
+         home.forget_app_data();
+         return std::string("found no application-data folder");
+       }},
+  };
+#ifndef _WIN32
+  // The Windows shell makes the application-data folder with every level above it.
+  cases.push_back({"HomeMissing", [](TempHome& home) {
+                     const fs::path gone = home.root() / "gone";
+                     home.set_env("XDG_CONFIG_HOME", std::nullopt);
+                     home.set_env("HOME", gone.string());
+                     return "cannot create the folder " + (gone / ".config").string() +
+                            ": No such file or directory (errno 2)";
+                   }});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, FailedSaveTest, ::testing::ValuesIn(failed_save_cases()),
+                         [](const ::testing::TestParamInfo<FailedSaveCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(KeyStoreFilesTest, NoApplicationDataFolderGivesZeroAndLeavesTheWorkingFolderAlone) {
   TempHome home;
-  home.set_env("XDG_CONFIG_HOME", std::nullopt);
-  home.set_env("HOME", std::nullopt);
+  home.forget_app_data();
   const fs::path old_working = fs::current_path();
   fs::current_path(home.root());
   // Store files planted in the working folder are not taken for the user's.

@@ -1,6 +1,7 @@
 // The enrolment flow with the real engine, in a temporary home: a key pair and request, a
 // certificate signed by a CA engine, the key store saved and loaded, the CA certificate saved
-// through SaveCaCert, and verification by the engine and by the openssl command.
+// through SaveCaCert, and verification by the engine and by the openssl command
+// (support/openssl_checks.h).
 #include <gtest/gtest.h>
 #include <krcrypto/krcrypto.h>
 
@@ -10,19 +11,18 @@
 #include "mevhelp/base64.h"
 #include "mevhelp/keystore.h"
 #include "mevhelp/lumcrypto.h"
-#include "support/shell_command.h"
+#include "support/openssl_checks.h"
 #include "support/temp_home.h"
 #include "support/test_pki.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_files::quoted;
 using testing_files::read_file;
-using testing_files::run_command;
 using testing_files::TempHome;
+using testing_files::write_file;
+using testing_pki::expect_command;
 using testing_pki::pki;
-using testing_pki::pki_file;
 
 constexpr int kCaEngine = 1;
 constexpr int kUserEngine = 2;
@@ -76,19 +76,17 @@ TEST_F(EnrolmentFlowTest, EnrolsSavesLoadsAndVerifies) {
   EXPECT_EQ(loaded_cert, cert);
 
   // The openssl command accepts the stored certificate against the stored (re-wrapped) CA
-  // certificate, and refuses it against another CA.
-  const fs::path cert_file = home_.cert_file("alice.crt");
-  const testing_files::CommandRun verified = run_command(
-      "openssl verify -CAfile " + quoted(home_.cert_file("ca.crt")) + " " + quoted(cert_file));
-  EXPECT_EQ(verified.status, 0) << verified.output;
-  EXPECT_NE(verified.output.find(": OK"), std::string::npos) << verified.output;
-  EXPECT_NE(run_command("openssl verify -CAfile " + quoted(pki_file("other_ca.crt")) + " " +
-                        quoted(cert_file))
-                .status,
-            0);
-  EXPECT_EQ(
-      run_command("openssl x509 -noout -subject -nameopt RFC2253 -in " + quoted(cert_file)).output,
-      "subject=emailAddress=alice@example.com,CN=Alice\n");
+  // certificate, and refuses it against another CA. It reads copies: the store goes with the
+  // temporary home, and on Windows the checks run after the program.
+  const fs::path checks = testing_pki::checks_folder();
+  const fs::copy_options replace = fs::copy_options::overwrite_existing;
+  fs::copy_file(home_.cert_file("alice.crt"), checks / "flow_alice.crt", replace);
+  fs::copy_file(home_.cert_file("ca.crt"), checks / "flow_ca.crt", replace);
+  expect_command("openssl verify -CAfile flow_ca.crt flow_alice.crt | grep -q ': OK$'");
+  expect_command("openssl verify -CAfile \"$PKI/other_ca.crt\" flow_alice.crt", false);
+  expect_command(
+      "test \"$(openssl x509 -noout -subject -nameopt RFC2253 -in flow_alice.crt)\" = "
+      "'subject=emailAddress=alice@example.com,CN=Alice'");
 
   // The user's engine takes the loaded store; the engine verifies by name, ignoring case.
   const std::string stored_ca = read_file(home_.cert_file("ca.crt")).value_or("");
@@ -103,11 +101,12 @@ TEST_F(EnrolmentFlowTest, EnrolsSavesLoadsAndVerifies) {
   // The engine's public key is the certificate's, and its detail the SHA-256 of its DER form.
   std::string public_key, detail;
   ASSERT_EQ(GetPubKey(kUserEngine, public_key, detail), 0);
-  EXPECT_EQ(public_key, run_command("openssl x509 -noout -pubkey -in " + quoted(cert_file)).output);
-  const testing_files::CommandRun digest =
-      run_command("openssl x509 -noout -pubkey -in " + quoted(cert_file) +
-                  " | openssl pkey -pubin -outform DER | openssl dgst -sha256 -r");
-  EXPECT_EQ(detail, digest.output.substr(0, 64));
+  write_file(checks / "flow_engine.pub", public_key);
+  write_file(checks / "flow_engine.detail", detail + "\n");
+  expect_command("openssl x509 -noout -pubkey -in flow_alice.crt | cmp -s - flow_engine.pub");
+  expect_command(
+      "openssl x509 -noout -pubkey -in flow_alice.crt | openssl pkey -pubin -outform DER |"
+      " openssl dgst -sha256 -r | cut -c1-64 | cmp -s - flow_engine.detail");
 }
 
 TEST_F(EnrolmentFlowTest, SigningRefusesWhatItCannotIssue) {

@@ -1,15 +1,12 @@
 // What stands at a key file's path on POSIX: ReadFromFile takes only a regular file of at most
-// kKrMaxFileSize bytes and never blocks; the file functions leave the cause of a failure in
-// errno for the caller's log line.
+// kKrMaxFileSize bytes and never blocks (engine_save_failure_test.cc: what a failed save
+// leaves in errno).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <krcrypto/krcrypto.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
-#include <functional>
-#include <ostream>
 #include <string>
 
 #include "siblings/krcrypto/engine_fixture.h"
@@ -82,49 +79,5 @@ TEST_F(ReadFileTest, FilesUpToTheBoundAreReadWholeAndLargerOnesRefused) {
     }
   }
 }
-
-struct SaveFailure {
-  const char* name;
-  std::function<std::string(const fs::path& folder)> target;  // makes the obstacle
-  int code;
-  int error;
-};
-std::ostream& operator<<(std::ostream& os, const SaveFailure& c) { return os << c.name; }
-
-class SaveFailureTest : public ::testing::TestWithParam<SaveFailure> {
- protected:
-  const testing_files::TempFolder folder_;
-};
-
-TEST_P(SaveFailureTest, LeavesItsCauseInErrno) {
-  const std::string target = GetParam().target(folder_.path());
-  const unsigned char byte = 1;
-  errno = 0;
-  EXPECT_EQ(SaveToFile(&byte, 1, target.c_str()), GetParam().code);
-  EXPECT_EQ(errno, GetParam().error) << std::generic_category().message(errno);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Obstacles, SaveFailureTest,
-    ::testing::Values(
-        SaveFailure{"MissingFolder",
-                    [](const fs::path& f) { return (f / "missing" / "alice.crt").string(); },
-                    kKrFileError, ENOENT},
-        SaveFailure{"FolderInTheFilesPlace",
-                    [](const fs::path& f) {
-                      fs::create_directory(f / "alice.crt");
-                      return (f / "alice.crt").string();
-                    },
-                    kKrFileError, EISDIR},
-        SaveFailure{"FileInTheFoldersPlace",
-                    [](const fs::path& f) {
-                      testing_files::write_file(f / "cert", "a file");
-                      return (f / "cert" / "alice.crt").string();
-                    },
-                    kKrFileError, ENOTDIR},
-        SaveFailure{"TrailingSeparator",
-                    [](const fs::path& f) { return (f / "alice.crt").string() + "/"; },
-                    kKrBadArgument, EINVAL}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The key file functions on Windows: what they refuse to read, and saving over a target that
-// another handle holds open. The refused files are made on the build machine beforehand
-// (make_special_files.sh), where a FIFO, a link and a sparse file can be made.
+// The key file functions on Windows: what they refuse to read and the system error each
+// refusal leaves, and saving over a target that another handle holds open.
+// The refused files are made on the build machine beforehand (make_special_files.sh), where a
+// FIFO, a link and a sparse file can be made.
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -23,26 +24,33 @@ struct ReadCase {
   const char* label;
   std::string path;
   int code;
+  DWORD error;  // GetLastError after a failure
 };
 
 TEST(WindowsKeyFileTest, ReadsOnlyRegularFilesOfBoundedSize) {
   const std::string special = KRTEST_SPECIAL_DIR;
   const ReadCase cases[] = {
-      {"regular file", special + "/regular.key", kKrOk},
-      {"FIFO: refused without waiting for a writer", special + "/fifo.key", kKrFileError},
-      {"link to a regular file", special + "/link.key", kKrFileError},
-      {"3 GiB, more than an int can count", special + "/huge.key", kKrOutputTooLarge},
-      {"device", "NUL", kKrFileError},
-      {"folder", special, kKrFileError},
+      {"regular file", special + "/regular.key", kKrOk, ERROR_SUCCESS},
+      {"FIFO: refused without waiting for a writer", special + "/fifo.key", kKrFileError,
+       ERROR_INVALID_PARAMETER},
+      {"link to a regular file", special + "/link.key", kKrFileError, ERROR_INVALID_PARAMETER},
+      {"3 GiB, more than an int can count", special + "/huge.key", kKrOutputTooLarge,
+       ERROR_FILE_TOO_LARGE},
+      {"device", "NUL", kKrFileError, ERROR_INVALID_PARAMETER},
+      {"folder", special, kKrFileError, ERROR_ACCESS_DENIED},
+      {"missing", special + "/missing.key", kKrFileError, ERROR_FILE_NOT_FOUND},
+      {"no path", "", kKrBadArgument, ERROR_INVALID_PARAMETER},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.label);
     unsigned char* data = nullptr;
     int length = -1;
+    SetLastError(ERROR_SUCCESS);
     ASSERT_EQ(ReadFromFile(c.path.c_str(), &data, &length), c.code);
     if (c.code == kKrOk) {
       EXPECT_EQ(krtest::take(data, length), "a regular file");
     } else {
+      EXPECT_EQ(GetLastError(), c.error);
       EXPECT_EQ(data, nullptr);
       EXPECT_EQ(length, 0);
     }
@@ -93,6 +101,8 @@ TEST_F(HeldTargetTest, SavingGivesUpOnAHolderThatStaysAndLeavesTheOldFile) {
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(save("new key"), kKrFileError);
+  const DWORD error = GetLastError();
+  EXPECT_TRUE(error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) << error;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   CloseHandle(holder);
   EXPECT_EQ(testing_files::read_file(target_), "old key");

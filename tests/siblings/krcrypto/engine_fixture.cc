@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/openssl_checks.h"
 #include "support/temp_folder.h"
 
 namespace krtest {
 
-const std::filesystem::path& scratch() { return system_side::scratch_folder(); }
+const std::filesystem::path& scratch() { return testing_pki::checks_folder(); }
 
-void check(const std::string& command) { system_side::command_check(command, true); }
+void check(const std::string& command) { testing_pki::expect_command(command, true); }
 
-void check_fails(const std::string& command) { system_side::command_check(command, false); }
+void check_fails(const std::string& command) { testing_pki::expect_command(command, false); }
 
 void expect_opens(const std::string& key_pem, const std::string& wrapped,
                   const std::string& plain) {

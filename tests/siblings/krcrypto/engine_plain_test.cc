@@ -10,6 +10,7 @@
 
 #include "siblings/krcrypto/engine_fixture.h"
 #include "support/openssl_reference.h"
+#include "support/owner_only.h"
 #include "support/temp_folder.h"
 #include "support/test_pki.h"
 
@@ -114,7 +115,7 @@ TEST_F(FileTest, SavesOwnerOnlyReplacesWholeAndReadsBack) {
       SaveToFile(reinterpret_cast<const unsigned char*>(bytes.data()), 9, target.string().c_str()),
       kKrOk);
   EXPECT_EQ(testing_files::read_file(target), bytes);
-  EXPECT_TRUE(krtest::owner_only(target));
+  EXPECT_TRUE(testing_files::owner_only(target));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 
   unsigned char* data = nullptr;

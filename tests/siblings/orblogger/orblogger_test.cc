@@ -194,4 +194,149 @@ TEST_F(OrbLoggerEnvironment, LevelVariableSetsTheDefaultThreshold) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// How often `needle` occurs in `text`.
+int count_of(const std::string& text, const std::string& needle) {
+  int count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// Runs `work` in a child process whose standard error goes to a file; exits with the number of
+// times `needle` occurs there, so that a test can tell "reported once".
+template <class Work>
+[[noreturn]] void exit_with_stderr_count(const std::string& err_path, const std::string& needle,
+                                         Work work) {
+  if (std::freopen(err_path.c_str(), "w", stderr) == nullptr) std::exit(100);
+  work();
+  std::fflush(stderr);
+  std::exit(count_of(read_file(err_path), needle));
+}
+
+struct BadEnvironmentCase {
+  const char* name;
+  const char* log_file;   // under the temporary folder, or null for none
+  const char* log_level;  // or null
+  const char* report;
+};
+
+class OrbLoggerBadEnvironment : public OrbLoggerEnvironment,
+                                public ::testing::WithParamInterface<BadEnvironmentCase> {};
+
+TEST_P(OrbLoggerBadEnvironment, IsReportedOnceAndDefaultsHold) {
+  const BadEnvironmentCase& c = GetParam();
+  const std::string dir = ::testing::TempDir();
+  const std::string blocker = dir + "orblogger_not_a_folder";
+  std::ofstream(blocker) << "a file, so nothing can be made under it";
+  const std::string err_path = dir + "orblogger_" + c.name + ".err";
+  EXPECT_EXIT(exit_with_stderr_count(err_path, c.report,
+                                     [&] {
+                                       if (c.log_file != nullptr) {
+                                         test_env::set("ORB_LOG_FILE", blocker + c.log_file);
+                                       } else {
+                                         test_env::unset("ORB_LOG_FILE");
+                                       }
+                                       if (c.log_level != nullptr) {
+                                         test_env::set("ORB_LOG_LEVEL", c.log_level);
+                                       } else {
+                                         test_env::unset("ORB_LOG_LEVEL");
+                                       }
+                                       for (const char* name : {"test.bad.a", "test.bad.b"}) {
+                                         ORBLogger* log = ORBLogger_getLogger(name);
+                                         ORBLog(log, ORBLogLevel_Error, "f", 1, "g", "still out");
+                                         ORBLog(log, ORBLogLevel_Info, "f", 2, "g", "not out");
+                                       }
+                                       if (count_of(read_file(err_path), "still out") != 2) {
+                                         std::exit(101);
+                                       }
+                                       if (count_of(read_file(err_path), "not out") != 0) {
+                                         std::exit(102);
+                                       }
+                                     }),
+              ::testing::ExitedWithCode(1), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, OrbLoggerBadEnvironment,
+    ::testing::Values(
+        BadEnvironmentCase{"unusable_file", "/x.log", nullptr,
+                           "orblogger: ORB_LOG_FILE cannot open the log file"},
+        BadEnvironmentCase{"bogus_level", nullptr, "loud",
+                           "orblogger: ORB_LOG_LEVEL=\"loud\" is not one of error, warning, info, "
+                           "debug; the default levels apply"},
+        BadEnvironmentCase{"both", "/x.log", "verbose", "orblogger: ORB_LOG_LEVEL=\"verbose\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ORBLogger_setLogFile works in the running process: the default sinks change for every logger.
+class OrbLoggerSetLogFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORBLogger_setSink(nullptr, nullptr);
+    log_ = ORBLogger_getLogger("test.logfile");
+    ORBLogger_setLogLevel(log_, ORBLogLevel_Debug);
+  }
+  void TearDown() override { ORBLogger_setLogFile(nullptr, ORBLogLevel_Debug); }
+  std::string path(const char* name) const { return ::testing::TempDir() + name; }
+  ORBLogger* log_ = nullptr;
+};
+
+TEST_F(OrbLoggerSetLogFile, TakesLinesUpToItsLevelAndCanBeReplacedAndClosed) {
+  const std::string first = path("orblogger_first.log"), second = path("orblogger_second.log");
+  std::filesystem::remove(file_path(first));
+  std::filesystem::remove(file_path(second));
+
+  ASSERT_EQ(ORBLogger_setLogFile(first.c_str(), ORBLogLevel_Info), 0);
+  EXPECT_EQ(ORBLog_isDebugEnabled(log_), 0) << "no default sink takes debug lines";
+  ORBLog(log_, ORBLogLevel_Info, "file.cc", 1, "fn", "info one");
+  ORBLog(log_, ORBLogLevel_Debug, "file.cc", 2, "fn", "debug one");
+
+  ASSERT_EQ(ORBLogger_setLogFile(second.c_str(), ORBLogLevel_Debug), 0);
+  EXPECT_NE(ORBLog_isDebugEnabled(log_), 0);
+  ORBLog(log_, ORBLogLevel_Debug, "file.cc", 3, "fn", "debug two");
+  ORBLog(ORBLogger_getLogger("test.logfile.other"), ORBLogLevel_Info, "f", 4, "g", "other two");
+
+  ASSERT_EQ(ORBLogger_setLogFile(nullptr, ORBLogLevel_Debug), 0);
+  EXPECT_EQ(ORBLog_isDebugEnabled(log_), 0);
+  ORBLog(log_, ORBLogLevel_Info, "file.cc", 5, "fn", "after close");
+
+  const std::string one = read_file(first), two = read_file(second);
+  EXPECT_EQ(count_of(one, "info one"), 1) << one;
+  EXPECT_EQ(count_of(one, "debug one"), 0) << one;
+  EXPECT_EQ(count_of(one, "two"), 0) << one;
+  EXPECT_EQ(count_of(two, "debug two"), 1) << two;
+  EXPECT_EQ(count_of(two, "other two"), 1) << two;
+  EXPECT_EQ(count_of(one + two, "after close"), 0);
+}
+
+TEST_F(OrbLoggerSetLogFile, RefusalKeepsTheFileAndSaysWhyOnStandardError) {
+  const std::string kept = path("orblogger_kept.log");
+  const std::string blocker = path("orblogger_blocker");
+  std::filesystem::remove(file_path(kept));
+  std::ofstream(blocker) << "a file, so nothing can be made under it";
+  ASSERT_EQ(ORBLogger_setLogFile(kept.c_str(), ORBLogLevel_Info), 0);
+
+  struct Refusal {
+    std::string path;
+    int level;
+    const char* report;
+  };
+  for (const Refusal& r :
+       {Refusal{blocker + "/x.log", ORBLogLevel_Info, "cannot open the log file \""},
+        Refusal{path("orblogger_level.log"), 7, "level 7 is not 2"},
+        Refusal{path("orblogger_level.log"), 1, "level 1 is not 2"}}) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ORBLogger_setLogFile(r.path.c_str(), r.level), -1) << r.path;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count_of(err, "orblogger: ORBLogger_setLogFile"), 1) << err;
+    EXPECT_EQ(count_of(err, r.report), 1) << err;
+  }
+  ORBLog(log_, ORBLogLevel_Info, "file.cc", 1, "fn", "still kept");
+  ASSERT_EQ(ORBLogger_setLogFile(nullptr, ORBLogLevel_Debug), 0);  // closing flushes
+  EXPECT_EQ(count_of(read_file(kept), "still kept"), 1);
+  EXPECT_FALSE(std::filesystem::exists(file_path(path("orblogger_level.log"))))
+      << "a refused level opens nothing";
+}
+
 }  // namespace

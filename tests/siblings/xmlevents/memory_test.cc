@@ -28,7 +28,7 @@ std::string huge_text_node() {
 }
 #endif
 
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // The resident-size high-water mark in bytes, and its reset (Linux 4.0 and later).
 std::size_t resident_peak() {
   std::ifstream status("/proc/self/status");
@@ -59,7 +59,7 @@ TEST(Memory, AHugeTextNodeIsStoredOnceWithoutCopyingTheDocument) {
   Text t;
   const std::size_t live_before = heap_meter::live_bytes();
   heap_meter::reset_peak();
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   const bool resident_measured = reset_resident_peak();
   const std::size_t resident_before = resident_now();
 #endif
@@ -70,9 +70,10 @@ TEST(Memory, AHugeTextNodeIsStoredOnceWithoutCopyingTheDocument) {
   const double heap_factor =
       static_cast<double>(heap_meter::peak_bytes() - live_before) / static_cast<double>(kTextBytes);
   EXPECT_LT(heap_factor, 1.6);
-#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // Everything the process touched, the parser's own buffers included: the text, and not a
-  // copy of the document beside it. (Under AddressSanitizer freed blocks stay resident.)
+  // copy of the document beside it. (Under AddressSanitizer freed blocks stay resident, and
+  // ThreadSanitizer keeps shadow memory beside every byte.)
   if (resident_measured) {
     const double resident_factor =
         static_cast<double>(resident_peak() - resident_before) / static_cast<double>(doc.size());

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -156,6 +158,25 @@ TEST(DerivedFileUtilsTest, OverridesAreHonouredByEveryOperation) {
   EXPECT_EQ(scripted.asked, (std::vector<std::string>{
                                 "/docs/a.txt", "/docs/a.txt", "/docs/a(1).txt", "/docs/a(2).txt",
                                 "/docs/a.txt", "/docs/a(1).txt", "/docs/a(2).txt"}));
+}
+
+// The interface cannot be destroyed through its own pointer; the implementation, which callers
+// may derive from, destroys a derived object whole.
+static_assert(!std::is_destructible_v<FileUtils>);
+static_assert(std::has_virtual_destructor_v<FileUtilsImpl>);
+static_assert(std::is_copy_constructible_v<FileUtilsImpl> &&
+              std::is_copy_assignable_v<FileUtilsImpl>);
+
+TEST(DerivedFileUtilsTest, IsDestroyedWholeThroughTheImplementation) {
+  struct Counted : ScriptedFileUtils {
+    explicit Counted(int* destroyed) : destroyed_(destroyed) {}
+    ~Counted() override { ++*destroyed_; }
+    int* destroyed_;
+  };
+  int destroyed = 0;
+  std::unique_ptr<FileUtilsImpl> owned = std::make_unique<Counted>(&destroyed);
+  owned.reset();
+  EXPECT_EQ(destroyed, 1);
 }
 
 struct AskedCase {

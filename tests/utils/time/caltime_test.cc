@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The day arithmetic agrees with the C library's across the whole accepted range.
 TEST(ConvertSystemTimeToTime, AgreesWithTimegmAcrossTheRange) {
-  for (int year = 1400; year <= 10000; year += 7) {
+  for (int year = 1400; year <= 10000; ++year) {
     for (int month = 1; month <= 12; ++month) {
       for (int day : {1, 13, 28, 29, 30, 31}) {
         const SYSTEMTIME st = make_time(year, month, day, 23, 59, 59);

@@ -186,6 +186,13 @@ struct LocaleResult {
   const char* hour_text;  // SystemTimeToStrHour's text
 };
 
+// 21:05 as glibc's Japanese and Traditional Chinese locales write it: "21時05分".
+const LocaleResult kKanjiClock2105 = {10, 7,
+                                      "21\xe6\x99\x82"
+                                      "05\xe5\x88\x86",
+                                      "05/01/2013 21\xe6\x99\x82"
+                                      "05\xe5\x88\x86"};
+
 struct LocaleCase {
   const char* locale;
   SYSTEMTIME st;
@@ -253,11 +260,27 @@ INSTANTIATE_TEST_SUITE_P(Locales, LocaleTimeTest,
                                                     {9, 6, "09:05", "05/01/12345 09:05"}},
                                          LocaleCase{"ja_JP.UTF-8",
                                                     make_time(2013, 5, 1, 21, 5, 7),
-                                                    {10, 7,
-                                                     "21\xe6\x99\x82"
-                                                     "05\xe5\x88\x86",
-                                                     "05/01/2013 21\xe6\x99\x82"
-                                                     "05\xe5\x88\x86"},
+                                                    kKanjiClock2105,
                                                     {8, 6, "21:05", "05/01/2013 21:05"}}));
+
+#if !defined(_WIN32)
+// POSIX locales whose texts are not UTF-8 are read in their own codeset; and a picture whose
+// seconds are tied to the designator by punctuation ("%I:%M:%S.%p") loses them cleanly. Windows
+// gives its locale texts as UTF-16 and its pictures differ, so these cases are POSIX's alone.
+INSTANTIATE_TEST_SUITE_P(
+    PosixLocales, LocaleTimeTest,
+    testing::Values(
+        LocaleCase{"ja_JP.eucjp", make_time(2013, 5, 1, 21, 5, 7), kKanjiClock2105, {}},
+        LocaleCase{
+            "ko_KR.euckr",
+            k090507,
+            {12, 8, "09\xec\x8b\x9c 05\xeb\xb6\x84", "05/01/2013 09\xec\x8b\x9c 05\xeb\xb6\x84"},
+            {}},
+        LocaleCase{"zh_TW", make_time(2013, 5, 1, 21, 5, 7), kKanjiClock2105, {}},
+        LocaleCase{"ar_AE", k130507, {12, 8, "01:05 \xd9\x85", "05/01/2013 01:05 \xd9\x85"}, {}},
+        LocaleCase{"ar_AE", k090507, {12, 8, "09:05 \xd8\xb5", "05/01/2013 09:05 \xd8\xb5"}, {}},
+        LocaleCase{"sq_AL", k090507, {12, 9, "09:05.PD", "05/01/2013 09:05.PD"}, {}},
+        LocaleCase{"sq_AL.utf8", k130507, {12, 9, "01:05.MD", "05/01/2013 01:05.MD"}, {}}));
+#endif
 
 }  // namespace

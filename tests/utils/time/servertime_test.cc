@@ -32,15 +32,19 @@ TEST_P(CalculateServerUTCTimeTest, ReadsTheTimeInUtcWithTheZoneOffsetApplied) {
 const long long k20130501_10h = 1367402400;
 INSTANTIATE_TEST_SUITE_P(
     Texts, CalculateServerUTCTimeTest,
-    testing::Values(ServerCase{"2013-05-01T10:00:00Z", k20130501_10h},
-                    ServerCase{"2013-05-01T10:00:00+02:00", k20130501_10h - 7200},
-                    ServerCase{"2013-05-01T10:00:00-05:30", k20130501_10h + 19800},
-                    ServerCase{"2013-05-01T10:00:00.999Z", k20130501_10h},
-                    ServerCase{"20130501T10:00:00", k20130501_10h},
-                    ServerCase{"2013-05-01T24:00:00Z", k20130501_10h + 50400},
-                    ServerCase{"garbage", 0}, ServerCase{"2013-05-01T10:00:00", 0},
-                    ServerCase{"2013-02-30T10:00:00Z", 0}, ServerCase{"1399-12-31T23:59:59Z", 0},
-                    ServerCase{"1970-01-01T00:00:00Z", 0}));
+    testing::Values(
+        ServerCase{"2013-05-01T10:00:00Z", k20130501_10h},
+        ServerCase{"2013-05-01T10:00:00+02:00", k20130501_10h - 7200},
+        ServerCase{"2013-05-01T10:00:00-05:30", k20130501_10h + 19800},
+        ServerCase{"2013-05-01T10:00:00.999Z", k20130501_10h},
+        ServerCase{"20130501T10:00:00", k20130501_10h},
+        ServerCase{"2013-05-01T24:00:00Z", k20130501_10h + 50400}, ServerCase{"garbage", 0},
+        ServerCase{"2013-05-01T10:00:00", 0}, ServerCase{"2013-02-30T10:00:00Z", 0},
+        ServerCase{"1399-12-31T23:59:59Z", 0}, ServerCase{"1970-01-01T00:00:00Z", 0},
+        // The wall value alone does not tell failure: the offset moves it.
+        ServerCase{"1970-01-01T00:00:00-01:00", 3600},
+        ServerCase{"1970-01-01T00:00:00+01:00", -3600}, ServerCase{"1970-01-01T02:00:00+02:00", 0},
+        ServerCase{"1969-12-31T23:00:00-01:00", 0}, ServerCase{"1970-02-30T00:00:00-01:00", 0}));
 
 TEST(CalculateLocalUTCTime, IsTheCurrentTimeInEveryZone) {
   for (const char* zone : time_test::kZones) {
@@ -71,9 +75,17 @@ TEST(CalculateTimeDifference, LocalClockMinusServerClock) {
   }
 }
 
+TEST(CalculateTimeDifference, ZoneOffsetMovesTheWallEpochOffZero) {
+  long long difference = 0;
+  ASSERT_TRUE(CalculateTimeDifference("1970-01-01T00:00:00-01:00", difference));
+  const long long now = time_test::reference_now();
+  EXPECT_LE(difference, now - 3600);
+  EXPECT_GE(difference, now - 3600 - 5);
+}
+
 TEST(CalculateTimeDifference, UnusableServerTimeLeavesDifference) {
-  for (const char* text :
-       {"garbage", "", "2013-05-01T10:00:00", "2013-02-30T10:00:00Z", "1970-01-01T00:00:00Z"}) {
+  for (const char* text : {"garbage", "", "2013-05-01T10:00:00", "2013-02-30T10:00:00Z",
+                           "1970-01-01T00:00:00Z", "1970-01-01T02:00:00+02:00"}) {
     long long difference = 12345;
     EXPECT_FALSE(CalculateTimeDifference(text, difference)) << text;
     EXPECT_EQ(difference, 12345) << text;

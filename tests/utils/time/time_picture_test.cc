@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"HH'h 'mm'm 'ss's'", {9, 5, 7}, "09h 05m 07s", "09h 05m"},
         PictureCase{"mm'm 'ss's 'tt", {9, 5, 7}, "05m 07s AM", "05m AM"},
         PictureCase{"HH時mm分ss秒", {9, 5, 7}, "09時05分07秒", "09時05分"},
+        PictureCase{"HH시 mm분 ss초", {9, 5, 7}, "09시 05분 07초", "09시 05분"},
+        PictureCase{"hh:mm:ss.tt", {9, 5, 7}, "09:05:07.AM", "09:05.AM"},
+        PictureCase{"hh.mm.ss-tt", {21, 5, 7}, "09.05.07-PM", "09.05-PM"},
+        PictureCase{"H:mm:ss' Uhr'", {9, 5, 7}, "9:05:07 Uhr", "9:05 Uhr"},
+        PictureCase{"HH:mm:ss（tt）", {9, 5, 7}, "09:05:07（AM）", "09:05（AM）"},
         PictureCase{"ss:mm", {9, 5, 7}, "07:05", "05"},
         PictureCase{"ss mm", {9, 5, 7}, "07 05", "05"},
         PictureCase{

@@ -5,7 +5,8 @@
 // target, made with a DACL that grants the token's user alone, flushed and moved over the
 // target, so readers see the old file or the whole new one, and a crash never leaves half a
 // key. A target that is briefly held open elsewhere (a reader, a virus scanner) is retried
-// for a bounded time.
+// for a bounded time. A failure leaves its cause as the thread's last error (GetLastError), as
+// krcrypto.h promises, also when cleaning up after it would change it.
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -64,11 +65,29 @@ bool ends_in_separator(const std::string& path) {
   return path.back() == '\\' || path.back() == '/';
 }
 
+// Returns `code` with `error` as the thread's last error.
+int fail(int code, DWORD error) {
+  SetLastError(error);
+  return code;
+}
+
+int bad_argument() { return fail(kKrBadArgument, ERROR_INVALID_PARAMETER); }
+
+// What is not a regular file of its own (a device, a pipe, a folder, a link) is refused as a
+// parameter the function does not take, as on POSIX (EINVAL).
+int not_a_regular_file() { return fail(kKrFileError, ERROR_INVALID_PARAMETER); }
+
+int too_large() { return fail(kKrOutputTooLarge, ERROR_FILE_TOO_LARGE); }
+
 bool write_all(HANDLE file, const unsigned char* p, std::size_t n) {
   while (n > 0) {
     const DWORD chunk = n > (1u << 30) ? (1u << 30) : static_cast<DWORD>(n);
     DWORD written = 0;
-    if (!WriteFile(file, p, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, p, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     p += written;
     n -= written;
   }
@@ -94,28 +113,29 @@ bool briefly_locked(DWORD error) {
 // The work of ReadFromFile, which may throw.
 int read_file(const char* path, unsigned char** out, int* length) {
   krcrypto::clear_out(out, length);
-  if (path == nullptr || *path == '\0' || out == nullptr) return kKrBadArgument;
+  if (path == nullptr || *path == '\0' || out == nullptr) return bad_argument();
   const std::optional<std::wstring> wide = krcrypto::widen(path);
-  if (!wide) return kKrBadArgument;
+  if (!wide) return bad_argument();
   // Shared for deleting too, so a writer can replace the file while it is being read.
   Handle file(CreateFileW(
       wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return kKrFileError;
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return not_a_regular_file();
   BY_HANDLE_FILE_INFORMATION info{};
-  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+  if (!GetFileInformationByHandle(file.get(), &info)) return kKrFileError;
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
       !opened_itself(file.get(), *wide)) {
-    return kKrFileError;
+    return not_a_regular_file();
   }
   const std::uint64_t size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  if (size > kKrMaxFileSize) return kKrOutputTooLarge;
+  if (size > kKrMaxFileSize) return too_large();
   // Read to the end rather than trusting the size alone: the file may change meanwhile.
   krcrypto::SecureBytes bytes(static_cast<std::size_t>(size) + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) {
-      if (bytes.size() > kKrMaxFileSize) return kKrOutputTooLarge;
+      if (bytes.size() > kKrMaxFileSize) return too_large();
       krcrypto::SecureBytes bigger(bytes.size() * 2);
       std::memcpy(bigger.data(), bytes.data(), used);
       bytes = std::move(bigger);
@@ -128,7 +148,7 @@ int read_file(const char* path, unsigned char** out, int* length) {
     if (got == 0) break;
     used += got;
   }
-  if (used > kKrMaxFileSize) return kKrOutputTooLarge;  // grown while it was read
+  if (used > kKrMaxFileSize) return too_large();  // grown while it was read
   bytes.shrink(used);
   return krcrypto::hand_out(bytes, out, length);
 }
@@ -136,18 +156,18 @@ int read_file(const char* path, unsigned char** out, int* length) {
 // The work of SaveToFile, which may throw.
 int save_file(const unsigned char* data, int length, const char* path) {
   if (path == nullptr || *path == '\0' || length < 0 || (data == nullptr && length > 0)) {
-    return kKrBadArgument;
+    return bad_argument();
   }
   const std::string target_text(path);
-  if (ends_in_separator(target_text)) return kKrBadArgument;
+  if (ends_in_separator(target_text)) return bad_argument();
   const std::optional<std::wstring> wide = krcrypto::widen(target_text);
-  if (!wide) return kKrBadArgument;
+  if (!wide) return bad_argument();
   const std::optional<std::wstring> target = full_path(*wide);
   std::optional<krcrypto::OwnerOnly> owner_only = krcrypto::OwnerOnly::make();
   if (!target || !owner_only) return kKrFileError;
   const DWORD existing = GetFileAttributesW(target->c_str());
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return kKrFileError;
+    return fail(kKrFileError, ERROR_ACCESS_DENIED);  // what moving a file over it would give
   }
 
   std::wstring temp;
@@ -162,23 +182,29 @@ int save_file(const unsigned char* data, int length, const char* path) {
     }
   }
   if (file.get() == INVALID_HANDLE_VALUE) return kKrFileError;
-  const bool written =
+  bool done =
       write_all(file.get(), data, static_cast<std::size_t>(length)) && FlushFileBuffers(file.get());
-  const bool closed = CloseHandle(file.release());
-  bool moved = false;
-  if (written && closed) {
+  DWORD error = done ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(file.release()) && done) {
+    done = false;
+    error = GetLastError();
+  }
+  if (done) {
+    done = false;
     DWORD pause = kFirstPause;
-    for (int attempt = 0; attempt < kMoveAttempts && !moved; ++attempt) {
-      moved = MoveFileExW(temp.c_str(), target->c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-      if (moved || !briefly_locked(GetLastError())) break;
+    for (int attempt = 0; attempt < kMoveAttempts && !done; ++attempt) {
+      done = MoveFileExW(temp.c_str(), target->c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      if (done) break;
+      error = GetLastError();
+      if (!briefly_locked(error)) break;
       Sleep(pause);
       pause = pause * 2 > kLongestPause ? kLongestPause : pause * 2;
     }
   }
-  if (!moved) {
+  if (!done) {
     DeleteFileW(temp.c_str());
-    return kKrFileError;
+    return fail(kKrFileError, error);
   }
   return kKrOk;
 }

@@ -1,12 +1,22 @@
 // orblogger: the client's logger.
 //
 // Loggers are named and live for the whole process. A line has an ORBLogLevel and is written
-// when that level is at or below the logger's level. Lines go to the host's sink when one is
-// set (ORBLogger_setSink), otherwise to the default sinks: standard error for warnings and
-// errors, and, when the environment variable ORB_LOG_FILE names a file, a rotating file that
-// takes every line. ORB_LOG_LEVEL (error, warning, info, debug) sets the threshold of the
-// default sinks instead. Every call is thread-safe; each line reaches a sink whole, and no
-// call lets an exception out.
+// when that level is at or below the logger's level. Every call is thread-safe; each line
+// reaches a sink whole, and no call lets an exception out.
+//
+// Where lines go:
+// - The host's sink, when one is set (ORBLogger_setSink), takes every line, and nothing else
+//   does.
+// - Otherwise the default sinks: standard error takes warnings and errors; a log file, when
+//   one is set, takes every line. Each file is rotating: 10 MiB, then it moves to "NAME.1"
+//   (up to "NAME.3").
+// - The environment is read once, on the logger's first use: ORB_LOG_FILE=PATH sets the
+//   log file, ORB_LOG_LEVEL=error|warning|info|debug (any case; "warn" too) sets the
+//   threshold of both default sinks.
+// - ORBLogger_setLogFile sets, replaces or closes the log file from code, at any time, for
+//   every logger, and its level; it takes the place of ORB_LOG_FILE.
+// - A log file that cannot be opened or an ORB_LOG_LEVEL that names no level is reported once
+//   on standard error, in one line that starts with "orblogger: ", and the defaults hold.
 //
 // On Windows a line in the log file ends in CR LF, and ORB_LOG_FILE is read as UTF-16, so
 // that a path with any characters opens.
@@ -43,6 +53,16 @@ ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file
                           const char* function, const char* message);
 ORBLOGGER_API void ORBLog(ORBLogger* logger, ORBLogLevel level, const char* file, int line,
                           const char* function, const wchar_t* message);
+
+// Writes every line at `level` (2 error to 5 debug) or more important to the rotating file
+// `path` from now on, in place of the log file that ORB_LOG_FILE or an earlier call set; a
+// null or empty `path` closes the log file. Returns 0; or -1, with the log file as it was and
+// one line on standard error, when `path` cannot be opened for appending (missing folders
+// are created) or `level` is outside 2 to 5.
+//
+//   if (ORBLogger_setLogFile("/var/tmp/client.log", ORBLogLevel_Info) != 0) { /* stderr said why */
+//   }
+ORBLOGGER_API int ORBLogger_setLogFile(const char* path, int level);
 
 // Host side: every line that passes its logger's level goes to `sink` instead of the default
 // sinks, one call at a time, with the message as UTF-8. A null sink restores the default sinks.

@@ -1,19 +1,14 @@
-// The engine suites' fixture on Windows (under Wine): the scratch folder that the openssl
-// checks read afterwards, and the checks written down for the build machine to run once the
-// program has ended (a Windows program cannot start the Linux openssl command).
 // clang-format off
 #include <windows.h>
 #include <aclapi.h>
 // clang-format on
-#include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <vector>
 
-#include "siblings/krcrypto/engine_fixture.h"
+#include "support/owner_only.h"
 
-namespace krtest {
+namespace testing_files {
 namespace {
 
 std::vector<BYTE> token_user() {
@@ -49,7 +44,10 @@ bool owner_only(const std::filesystem::path& path) {
   bool others = false;
   for (DWORD i = 0; i < dacl->AceCount; ++i) {
     ACE_HEADER* header = nullptr;
-    if (!GetAce(dacl, i, reinterpret_cast<void**>(&header))) return false;
+    if (!GetAce(dacl, i, reinterpret_cast<void**>(&header))) {
+      others = true;  // an entry that cannot be read may grant anyone anything
+      break;
+    }
     if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
     PSID sid = &reinterpret_cast<ACCESS_ALLOWED_ACE*>(header)->SidStart;
     if (EqualSid(sid, me)) {
@@ -62,26 +60,4 @@ bool owner_only(const std::filesystem::path& path) {
   return mine && !others;
 }
 
-namespace system_side {
-
-const std::filesystem::path& scratch_folder() {
-  static const std::filesystem::path dir = [] {
-    const std::filesystem::path made(KRTEST_OUT_DIR);
-    std::error_code ignored;
-    std::filesystem::remove_all(made, ignored);
-    std::filesystem::create_directories(made);
-    return made;
-  }();
-  return dir;
-}
-
-void command_check(const std::string& command, bool succeeds) {
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const std::string name =
-      test != nullptr ? std::string(test->test_suite_name()) + "." + test->name() : "?";
-  std::ofstream(scratch() / "openssl_checks.txt", std::ios::binary | std::ios::app)
-      << name << '\t' << (succeeds ? 0 : 1) << '\t' << command << '\n';
-}
-
-}  // namespace system_side
-}  // namespace krtest
+}  // namespace testing_files

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the openssl checks that a Windows test program wrote down (see openssl_fixture.h), in
+# Runs the openssl checks that a Windows test program wrote down (support/openssl_checks.h), in
 # the folder of the files it wrote: each line of $1/openssl_checks.txt is
 # "test<TAB>0 or 1<TAB>command", 0 when the command must succeed, 1 when it must fail. $2 is
 # the PKI folder, which the commands name $PKI.
