@@ -32,7 +32,7 @@ TEST(Stress, StartCancelAndReadFromManyThreads) {
   fakes::OrbLog::instance().reset();
   fakes::OrbLog::instance().debug_enabled = false;
   ASSERT_TRUE(servers().ok()) << "no test servers: MEVHELP_TEST_SERVERS names no endpoints file";
-  const std::string url = servers().url("plain", "/echo");
+  const std::string url = servers().url("plain_lasting", "/echo");
   const std::string expected = "POST|application/x-www-form-urlencoded;charset:utf-8||";
   const int per_thread = testing_support::stress_requests_per_thread();
   const int total = kThreads * per_thread;
