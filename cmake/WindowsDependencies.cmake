@@ -25,7 +25,7 @@ mevhelp_host_header_target(Boost::headers NAMES boost)
 # spdlog and fmt compile header-only for mingw.
 mevhelp_host_header_target(spdlog::spdlog NAMES spdlog fmt
                            DEFINES SPDLOG_HEADER_ONLY FMT_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
-if(MEVHELP_BUILD_EXAMPLES)
+if(MEVHELP_BUILD_EXAMPLES OR MEVHELP_BUILD_TOOLS)
   mevhelp_host_header_target(nlohmann_json::nlohmann_json NAMES nlohmann)
 endif()
 

@@ -1,7 +1,11 @@
-// Moving a finished working record into a profile list.
+// Filling a profile list: room for the whole listing at once, and moving a finished working
+// record into it.
 #ifndef MEVHELP_WAPI_USER_PROFILE_LIST_H_
 #define MEVHELP_WAPI_USER_PROFILE_LIST_H_
 
+#include <cstddef>
+#include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,12 +13,38 @@
 
 namespace mevhelp::wapi {
 
+// How many user elements `document` holds, counted as "<user" followed by '>', '/' or a
+// blank over its bytes: users elsewhere in the document count too, and a document in UTF-16
+// counts none. Quick: it looks only at the bytes 'u'.
+inline std::size_t count_user_elements(std::string_view document) {
+  const auto ends_name = [](char c) {
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  };
+  std::size_t count = 0;
+  const char* const end = document.data() + document.size();
+  for (const char* at = document.data() + 1; end - at > 4; ++at) {
+    at = static_cast<const char*>(std::memchr(at, 'u', static_cast<std::size_t>(end - at - 4)));
+    if (at == nullptr) break;
+    if (at[-1] == '<' && at[1] == 's' && at[2] == 'e' && at[3] == 'r' && ends_name(at[4])) ++count;
+  }
+  return count;
+}
+
+// Reserves room for every user `document` holds, when the first user ends: a list that grew
+// by doubling would, at its last growth, hold the old records and room for twice as many at
+// once (about 1.5 times what the records need), and move every record it held.
+inline void reserve_for_listing(std::vector<USER_PROFILE>& profiles, std::string_view document) {
+  if (!profiles.empty()) return;
+  const std::size_t users = count_user_elements(document);
+  if (users > profiles.capacity()) profiles.reserve(users);
+}
+
 // Moves `from` into the empty `to` when it holds something, and leaves `from` empty.
 template <class Container>
 void take(Container& from, Container& to) {
   if (from.empty()) return;
   to = std::move(from);
-  from = Container();  // a moved-from container is empty in practice; this makes it certain
+  from.clear();  // a moved-from container is empty in practice; this makes it certain
 }
 
 // Appends `working` to `profiles` and leaves `working` in the reset state (viewable 1,

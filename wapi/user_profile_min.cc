@@ -79,5 +79,7 @@ CUserMinProfileResp::~CUserMinProfileResp() = default;
 
 void CUserMinProfileResp::OnEndNodeListEvent(unsigned int id) {
   CXMLWapiMessage::OnEndNodeListEvent(id);
-  if (id == kUserList) end_user(*this);
+  if (id != kUserList) return;
+  mevhelp::wapi::reserve_for_listing(profiles, Document());
+  end_user(*this);
 }

@@ -5,8 +5,6 @@
 //
 //   bench_xml_profile                        # memory lines, then the speed line
 //   bench_xml_profile --write-listing FILE   # writes the listing, e.g. for mevhelp parse
-#include <expat.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "compare/compare.h"
 #include "heap_meter.h"
 #include "mevhelp/wapi/user_profile.h"
+#include "xml/raw_expat.h"
 #include "xml/user_listing.h"
 
 namespace {
@@ -23,19 +22,6 @@ namespace {
 constexpr double kSpeedGoal = 0.8;  // ours/raw throughput
 constexpr double kPeakGoal = 1.1;   // peak during the parse / the records' bytes
 constexpr const char* kWork = "CUserMinProfileResp vs raw expat, 60,000 users";
-
-void XMLCALL on_start(void*, const XML_Char*, const XML_Char**) {}
-void XMLCALL on_end(void*, const XML_Char*) {}
-void XMLCALL on_text(void*, const XML_Char*, int) {}
-
-bool raw_parse(const std::string& doc) {
-  XML_Parser parser = XML_ParserCreate(nullptr);
-  XML_SetElementHandler(parser, &on_start, &on_end);
-  XML_SetCharacterDataHandler(parser, &on_text);
-  const bool ok = XML_Parse(parser, doc.data(), static_cast<int>(doc.size()), 1) == XML_STATUS_OK;
-  XML_ParserFree(parser);
-  return ok;
-}
 
 // The response is built, fed and destroyed, as a caller would use it.
 bool ours_parse(const std::string& doc) {
@@ -117,7 +103,7 @@ int main(int argc, char** argv) {
     if (!ours_parse(doc)) std::abort();
   };
   c.raw = [&] {
-    if (!raw_parse(doc)) std::abort();
+    if (!bench_xml::raw_expat(doc)) std::abort();
   };
   bench::report(bench::compare(c));
   return 0;

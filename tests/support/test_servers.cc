@@ -245,11 +245,18 @@ std::uint64_t RawServer::bytes_sent() const { return impl_->sent.load(); }
 int RawServer::closed_by_peer() const { return impl_->closed.load(); }
 
 int refused_port() {
-  asio::io_context io;
-  tcp::acceptor a(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  const int port = a.local_endpoint().port();
-  a.close();  // nothing listens there any more
-  return port;
+  // The port stays bound, never listening, for the rest of the process: a port merely freed
+  // again could be handed to another test's listener during a long run, and a connection
+  // there would be accepted. Bound without SO_REUSEADDR, nobody else can bind it; a
+  // connection to it is refused.
+  static asio::io_context io;
+  static tcp::socket held = [] {
+    tcp::socket s(io);
+    s.open(tcp::v4());
+    s.bind(tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    return s;
+  }();
+  return held.local_endpoint().port();
 }
 
 namespace {

@@ -95,7 +95,7 @@ class RawServer {
   std::unique_ptr<Impl> impl_;
 };
 
-// A port on 127.0.0.1 where nothing listens.
+// A port on 127.0.0.1 where nothing listens, and nothing will while the process runs.
 int refused_port();
 
 // A test CA and server certificates, made with the openssl command in a fresh folder that is

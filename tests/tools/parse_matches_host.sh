@@ -1,7 +1,8 @@
 #!/bin/sh
-# Compares the Windows tool with the Linux one on the seed documents of every response kind:
-# each document is parsed by both with the kinds that read it, and what they print (standard
-# output and error, line ends aside) and their exit status must be the same, file by file.
+# Compares the Windows tool with the Linux one on the seed documents of every response kind
+# and on answers in every kind of encoding: each document is parsed by both with the kinds that
+# read it (every kind for the encodings), and what they print (standard output and error, line
+# ends aside) and their exit status must be the same, file by file.
 #   parse_matches_host.sh WINE_ENV BUILD_DIR WINDOWS_TOOL LINUX_TOOL SOURCE_DIR
 # WINE_ENV BUILD_DIR PROGRAM ARGS runs a Windows program (cmake/wine-env.sh).
 set -u
@@ -36,6 +37,14 @@ run_both() {
   compared=$((compared + 1))
 }
 
+every_kind() {
+  for kind in login grant initial upgrade additional profile minprofile sites; do
+    run_both parse "$kind"
+  done
+  run_both parse string --path url
+  run_both parse strings --path url --path data/accessTime_d --path /zltapi/response/reason/
+}
+
 for folder in "$source"/fuzz/wapi*/seeds/* "$source"/tests/data/wapi*; do
   for file in "$folder"/*; do
     case "$file" in *.expected) continue ;; esac
@@ -46,6 +55,9 @@ for folder in "$source"/fuzz/wapi*/seeds/* "$source"/tests/data/wapi*; do
       *) cp "$file" "$work/doc.xml" ;;
     esac
     case "$folder" in
+      *wapi_encodings*)
+        every_kind
+        ;;
       *wapi_config*)
         run_both parse initial
         run_both parse upgrade

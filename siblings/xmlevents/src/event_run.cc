@@ -7,13 +7,10 @@
 
 namespace XMLEV {
 
-bool EventRun::start(const char* name) {
-  if (unmatched_ > 0) {
-    ++unmatched_;
-    return true;
-  }
+bool EventRun::start_on_path(const char* name) {
+  std::uint32_t& hint = depth_ == 0 ? root_hint_ : frames_[depth_ - 1].hint;
   const std::uint32_t parent = depth_ == 0 ? PathTrie::kDocument : frames_[depth_ - 1].node;
-  const std::uint32_t node = trie_.child(parent, name);
+  const std::uint32_t node = trie_.child(parent, name, hint);
   if (node == PathTrie::kNone) {
     unmatched_ = 1;
     collecting_ = false;
@@ -27,17 +24,14 @@ bool EventRun::start(const char* name) {
   }
   Frame& frame = frames_[depth_++];
   frame.node = node;
+  frame.hint = 0;
   frame.collects = !trie_.node(node).targets.empty();
   frame.text.clear();
   collecting_ = frame.collects;
-  return raise(detail::Event::kStartList, node);
+  return trie_.node(node).list_ids.empty() || raise(detail::Event::kStartList, node);
 }
 
-bool EventRun::end() {
-  if (unmatched_ > 0) {
-    if (--unmatched_ == 0) collecting_ = depth_ > 0 && frames_[depth_ - 1].collects;
-    return true;
-  }
+bool EventRun::end_on_path() {
   Frame& frame = frames_[--depth_];
   const auto& targets = trie_.node(frame.node).targets;
   if (frame.collects && !targets.empty()) {
@@ -53,34 +47,29 @@ bool EventRun::end() {
     targets.back()->swap(frame.text);  // the last one takes the text without a copy
   }
   collecting_ = depth_ > 0 && frames_[depth_ - 1].collects;
-  return raise(detail::Event::kEndList, frame.node);
+  return trie_.node(frame.node).list_ids.empty() || raise(detail::Event::kEndList, frame.node);
 }
 
-bool EventRun::text(const char* data, std::size_t size) {
-  std::string& text = frames_[depth_ - 1].text;
+bool EventRun::append_growing(std::string& text, const char* data, std::size_t size) {
+  // Doubling, as a string grows, would hold the old and the new copy of a huge text at once
+  // (three times its size). Near the end of the document, room for all the text the rest of
+  // it can still yield is reserved at once instead, so the last copy is the only large one.
   try {
-    if (size > text.capacity() - text.size()) grow(text, size);
+    const std::size_t needed = text.size() + size;
+    const std::size_t doubled = std::max(needed, 2 * text.capacity());
+    const std::size_t rest = slices_.text_bound();
+    const std::size_t bound = rest > text.max_size() - needed ? text.max_size() : needed + rest;
+    if (bound < doubled || bound / 4 <= needed) {
+      text.reserve(std::max(bound, needed));
+    } else {
+      text.reserve(doubled);
+    }
     text.append(data, size);
   } catch (const std::bad_alloc&) {
     stop_ = Stop::kMemory;
     return false;
   }
   return true;
-}
-
-void EventRun::grow(std::string& text, std::size_t more) {
-  // Doubling, as a string grows, would hold the old and the new copy of a huge text at once
-  // (three times its size). Near the end of the document, room for all the text the rest of
-  // it can still yield is reserved at once instead, so the last copy is the only large one.
-  const std::size_t needed = text.size() + more;
-  const std::size_t doubled = std::max(needed, 2 * text.capacity());
-  const std::size_t rest = slices_.text_bound();
-  const std::size_t bound = rest > text.max_size() - needed ? text.max_size() : needed + rest;
-  if (bound < doubled || bound / 4 <= needed) {
-    text.reserve(std::max(bound, needed));
-  } else {
-    text.reserve(doubled);
-  }
 }
 
 bool EventRun::raise(detail::Event event, std::uint32_t node) {

@@ -1,7 +1,5 @@
 #include "path_trie.h"
 
-#include <cstring>
-
 namespace XMLEV {
 
 std::uint32_t PathTrie::insert(std::string_view path) {
@@ -31,13 +29,6 @@ std::uint32_t PathTrie::insert(std::string_view path) {
     begin = end + 1;
   }
   return at;
-}
-
-std::uint32_t PathTrie::child(std::uint32_t node, const char* name) const {
-  for (const Child& c : nodes_[node].children) {
-    if (c.first == name[0] && std::strcmp(c.name.c_str() + 1, name + 1) == 0) return c.index;
-  }
-  return kNone;
 }
 
 void PathTrie::replace_target(const TX::CStringT* from, TX::CStringT* to) {

@@ -37,6 +37,12 @@ class Slices {
   // The next piece, never empty; false at the end of the document or when reading failed.
   // A piece stays valid until the next call.
   bool next(std::string_view& piece);
+  // After next() returned a piece: whether it is sure to be the last one (a caller's buffer
+  // whose end it reached; a file is known to end only when next() returns false).
+  bool at_end() const {
+    return file_ == nullptr && offset_ == document_.size() && chunk_.empty() &&
+           zeros_to_release_ == 0 && bom_.empty();
+  }
   // After next() returned false: whether it was a read error, and its message.
   bool read_failed() const { return read_failed_; }
   std::string read_error() const { return "cannot read the file " + path_; }

@@ -8,7 +8,9 @@
 
 namespace XMLEV {
 
-struct CXMLHandler::Registry : PathTrie {};
+struct CXMLHandler::Registry : PathTrie {
+  std::string_view document;  // what Parse(data, size) reads, while it reads it
+};
 
 CXMLHandler::CXMLHandler(const wchar_t*) : registry_(std::make_unique<Registry>()) {}
 
@@ -46,6 +48,8 @@ void CXMLHandler::ReplaceTextTarget(const TX::CStringT* old_target, TX::CStringT
   registry_->replace_target(old_target, new_target);
 }
 
+std::string_view CXMLHandler::Document() const { return registry_->document; }
+
 const std::string& CXMLHandler::ErrorMessage() const { return error_message_; }
 
 int CXMLHandler::ErrorLine() const { return error_line_; }
@@ -72,7 +76,15 @@ bool CXMLHandler::ParseBytes(detail::EventPort& port, const char* data, std::siz
       error_line_ = 0;
       return false;
     }
-    Slices slices(std::string_view(size == 0 ? "" : data, size));
+    const std::string_view document(size == 0 ? "" : data, size);
+    Slices slices(document);
+    // Shown only while this parse reads it; a parse already running keeps its own.
+    if (state_ & kRunning) return Drive(port, slices);
+    struct Shown {
+      std::string_view& document;
+      ~Shown() { document = {}; }
+    } shown{registry_->document};
+    registry_->document = document;
     return Drive(port, slices);
   } catch (...) {
     return Failed("out of memory");

@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"iso_8859_1_becomes_utf8",
                  "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9</a>",
                  blanks("<?xml version='1.0' encoding='ISO-8859-1'?>") + "<a>\xC3\xA9</a>"},
+        TextCase{"shift_jis_becomes_utf8",
+                 "<?xml version='1.0' encoding='Shift_JIS'?><a>\x93\xFA\xB1</a>",
+                 blanks("<?xml version='1.0' encoding='Shift_JIS'?>") +
+                     "<a>\xE6\x97\xA5\xEF\xBD\xB1</a>"},
         TextCase{"utf16_becomes_utf8", std::string("\xFF\xFE<\0a\0>\0\x3A\x26<\0/\0a\0>\0", 18),
                  "<a>\xE2\x98\xBA</a>"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -126,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         "<!DOCTYPE a [<!ENTITY e '<b x=\"&#60;\">&#x263A;</b>'>]><a>&e;<c d='&e;'/></a>",
         "<a><![CDATA[x]]]]><!-- -x- --><?p ?? ?>&#65;&#x10000;&amp;</a>",
         "<?xml version='1.0' encoding='ISO-8859-1'?><a>\xE9\xE8</a>",
+        "<?xml version='1.0' encoding='Shift_JIS'?><\x93\xFA b='\x96\x7B'>\x93\xFA\xB1</\x93\xFA>",
+        "<?xml version='1.0' encoding='EUC-KR'?><a>\xC7\xD1\xB1\xB9\xC7</a>",
         std::string("\xFE\xFF\0<\0a\0>\xD8\x3D\xDE\x00\0<\0/\0a\0>", 18), "<a>\n<b>\n</c>",
         "<a b='1' b='2'/>", "<a>xy\xC3\x28</a>", "<a>]]></a>", "<a/>x", "<a><b>text</b",
         "<!DOCTYPE a [<!ENTITY e '<b>'>]><a>&e;</b></a>"));

@@ -25,6 +25,17 @@ struct Refusal {
 
 std::ostream& operator<<(std::ostream& os, const Refusal& c) { return os << c.name; }
 
+std::string declared(const std::string& encoding) {
+  return "<?xml version='1.0' encoding='" + encoding + "'?>";
+}
+
+// `ascii` as UTF-16LE after its byte-order mark.
+std::string utf16le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (const char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
 class Refusals : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refusals, SayWhatAndWhere) {
@@ -182,7 +193,61 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"undefined_entity_in_an_attribute", "<a b='&x;'/>", "undefined entity", 1, 1},
         Refusal{"attribute_fault_waits_for_the_whole_tag", "<a b='&x;'?>",
                 "not well-formed (invalid token)", 1, 11},
-        Refusal{"unclosed_doctype", "<!DOCTYPE a [ <!ENTITY e \"x\"> ", "no element found", 1, 31}),
+        Refusal{"unclosed_doctype", "<!DOCTYPE a [ <!ENTITY e \"x\"> ", "no element found", 1, 31},
+        // Encodings: bytes a charset leaves undefined, pairs it does not have, a character
+        // the end cuts short, and names that do not fit the document.
+        Refusal{"byte_windows_1252_leaves_undefined", declared("windows-1252") + "<a>x\x81</a>",
+                "not well-formed (invalid token)", 1, 50},
+        Refusal{"c1_control_of_a_windows_code_page", declared("Shift_JIS") + "<a>\x80</a>",
+                "not well-formed (invalid token)", 1, 46},
+        Refusal{"shift_jis_pair_that_does_not_exist", declared("Shift_JIS") + "<a>\x93\x20</a>",
+                "not well-formed (invalid token)", 1, 46},
+        Refusal{"user_defined_character", declared("Shift_JIS") + "<a>\xF0\x40</a>",
+                "not well-formed (invalid token)", 1, 46},
+        Refusal{"lead_byte_of_a_user_defined_area", declared("EUC-KR") + "<a>\xC9\xA1</a>",
+                "not well-formed (invalid token)", 1, 43},
+        Refusal{"shift_jis_cut_by_the_end", declared("Shift_JIS") + "<a>x</a>\x93",
+                "partial character", 1, 51},
+        Refusal{"utf8_cut_by_the_end", "<a>x</a>\xC3", "partial character", 1, 9},
+        Refusal{"ascii_named_otherwise_above_ascii", declared("ascii") + "<a>x\xE9</a>",
+                "not well-formed (invalid token)", 1, 43},
+        Refusal{"charset_the_readers_do_not_have", declared("windows-1255") + "<a/>",
+                "unknown encoding", 1, 31},
+        Refusal{"unknown_encoding_after_a_utf8_mark",
+                "\xEF\xBB\xBF" + declared("x-unheard") + "<a/>", "unknown encoding", 1, 32},
+        Refusal{"charset_declared_in_utf16", utf16le(declared("windows-1252") + "<a/>"),
+                "encoding specified in XML declaration is incorrect", 1, 32},
+        Refusal{"utf8_named_otherwise_in_utf16", utf16le(declared("utf8") + "<a/>"),
+                "encoding specified in XML declaration is incorrect", 1, 32},
+        Refusal{"utf16_cut_in_a_unit_after_the_root", utf16le("<a>x</a>") + "<", "unclosed token",
+                1, 10},
+        Refusal{"utf16_cut_in_a_unit_in_a_tag", utf16le("<a") + "<", "unclosed token", 1, 2},
+        Refusal{"utf16_cut_after_half_a_surrogate_pair", utf16le("<a>x") + std::string("\0\xD8", 2),
+                "partial character", 1, 6},
+        // Entities that nothing declares, where expat would let them pass: after an external
+        // subset or a parameter entity that is never read.
+        Refusal{"undefined_entity_after_an_external_subset", "<!DOCTYPE a SYSTEM 'x'><a>&e;</a>",
+                "undefined entity", 1, 27},
+        Refusal{"undefined_entity_in_an_entity_after_an_external_subset",
+                "<!DOCTYPE a SYSTEM 'x' [<!ENTITY e 'y&u;'>]><a>&e;</a>", "undefined entity", 1,
+                48},
+        Refusal{"undefined_entity_in_a_value_after_a_public_subset",
+                "<!DOCTYPE a PUBLIC 'p' 'x'><a b='&e;'>y</a>", "undefined entity", 1, 28},
+        Refusal{"undefined_entity_in_a_value_through_an_entity",
+                "<!DOCTYPE a SYSTEM 'x' [<!ENTITY e '&#38;u;'>]><a><b c='&e;'/></a>",
+                "undefined entity", 1, 51},
+        Refusal{"undefined_entity_in_a_tag_an_entity_brings",
+                "<!DOCTYPE a SYSTEM 'x' [<!ENTITY e '<b c=\"&#38;u;\"/>'>]><a>&e;</a>",
+                "undefined entity", 1, 60},
+        Refusal{"undefined_entity_in_a_default_after_an_external_subset",
+                "<!DOCTYPE a SYSTEM 'x' [<!ATTLIST a b CDATA '&e;d'>]><a>x</a>", "undefined entity",
+                1, 45},
+        Refusal{"entity_declared_after_a_parameter_entity",
+                "<!DOCTYPE a [<!ENTITY % p 'x'> %p; <!ENTITY e 'v'>]><a>&e;</a>",
+                "undefined entity", 1, 56},
+        Refusal{"entity_declared_after_a_parameter_entity_in_a_value",
+                "<!DOCTYPE a [<!ENTITY % p 'x'> %p; <!ENTITY e 'v'>]><a b='&e;'>y</a>",
+                "undefined entity", 1, 53}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

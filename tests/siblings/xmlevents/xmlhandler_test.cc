@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -196,6 +197,33 @@ TEST(Events, ParsingAgainFromAnEventIsRefused) {
   } h;
   EXPECT_TRUE(h.Parse("<a/>"));
   EXPECT_FALSE(h.inner);
+}
+
+// The events of Parse(data, size) may look at the whole document (with its leading blanks and
+// trailing NULs as given); a file's parse and the time outside a parse show nothing.
+TEST(Events, SeeTheWholeDocumentOnlyWhileParseReadsIt) {
+  class Looking : public XMLEV::CXMLHandler {
+   public:
+    Looking() : CXMLHandler(nullptr) { AddNodeListEventListener(1, "/a/b/"); }
+    void OnEndNodeListEvent(unsigned int) override { seen.emplace_back(Document()); }
+    void OnEndParse() override { seen.emplace_back(Document()); }
+    std::string_view now() const { return Document(); }
+    std::vector<std::string> seen;
+  } h;
+  const std::string doc("\n<a><b/><b/></a>\0\0", 18);
+  ASSERT_TRUE(h.Parse(doc.data(), doc.size()));
+  EXPECT_EQ(h.seen, std::vector<std::string>(3, doc));
+  EXPECT_TRUE(h.now().empty());
+
+  const std::string path = testing::TempDir() + "xmlhandler_document_test.xml";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(doc.data(), 1, doc.size(), f);
+  std::fclose(f);
+  h.seen.clear();
+  ASSERT_TRUE(h.ParseFile(path)) << h.ErrorMessage();
+  std::remove(path.c_str());
+  EXPECT_EQ(h.seen, std::vector<std::string>(3, ""));
 }
 
 TEST(Copy, ACopyHasNoRegistrationsAndTheOriginalKeepsItsOwn) {

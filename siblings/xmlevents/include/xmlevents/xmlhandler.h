@@ -30,9 +30,19 @@
 // file that cannot be read) make Parse return false and never throw.
 //
 // What the reader reads: UTF-8, UTF-16 (either byte order, with or without a byte-order
-// mark), ISO-8859-1 and US-ASCII. Blanks before the document (after an optional byte-order
-// mark) and NUL bytes after it are ignored, so an answer that starts with a newline or
-// carries a zero pad still parses; ErrorLine counts lines of the text as given.
+// mark), ISO-8859-1 and US-ASCII, also under their other names ("utf8", "latin1", "ascii",
+// ...); and the charsets windows-1250 to -1254, -1256 and -1257, ISO-8859-2 to -6, -9, -13
+// and -15, KOI8-R, Shift_JIS, GB2312 and EUC-KR (the last three as the Windows code pages
+// 932, 936 and 949 that extend them), converted by the system's own converter the same way
+// on every system. Characters of the Private Use Area and bytes that a Windows code page
+// leaves undefined are refused. After a UTF-8 byte-order mark the text is UTF-8, whatever
+// single-byte encoding the declaration names. Blanks before the document (after an optional
+// byte-order mark) and NUL bytes after it are ignored, so an answer that starts with a
+// newline or carries a zero pad still parses; ErrorLine counts lines of the text as given.
+//
+// A reference to an entity that the document does not declare is refused, also when the
+// document names an external subset or a parameter entity that might declare it: neither is
+// ever read, and the text must not change silently.
 //
 // Windows: the reader is the system's XmlLite, behind a check of its own that gives the same
 // results and messages as on other systems. XmlLite checks namespace prefixes, so a document
@@ -109,6 +119,11 @@ class XMLEVENTS_API CXMLHandler {
   int ErrorLine() const;
 
  protected:
+  // While Parse(data, size) reads the document (during its events): the whole document as the
+  // caller gave it, its bytes in whatever encoding. Empty during ParseFile and outside a
+  // parse. A derived class may look ahead in it, for instance to size a list it will fill.
+  std::string_view Document() const;
+
   // Points every selector that stores into `old_target` at `new_target` instead, or drops
   // those selectors when `new_target` is null. `old_target` is compared, never read, so it
   // may name a string that no longer exists. For derived classes whose targets move (a

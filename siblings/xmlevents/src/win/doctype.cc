@@ -1,6 +1,6 @@
 #include "doctype.h"
 
-#include "xml_chars.h"
+#include "../xml_chars.h"
 
 namespace XMLEV {
 

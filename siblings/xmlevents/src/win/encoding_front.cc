@@ -3,127 +3,22 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../declaration.h"
+#include "../xml_chars.h"
 #include "markup_guard.h"
-#include "xml_chars.h"
 
 namespace XMLEV {
 namespace {
 
-constexpr EncodingFront::ByteTable make_table(char32_t last_character) {
-  EncodingFront::ByteTable table{};
-  for (char32_t b = 0; b < 256; ++b)
-    table[b] = b <= last_character ? b : EncodingFront::kNoCharacter;
-  return table;
+constexpr std::array<int, 256> make_map(int last_character) {
+  std::array<int, 256> map{};
+  for (int b = 0; b < 256; ++b) map[b] = b <= last_character ? b : Charset::kInvalid;
+  return map;
 }
-constexpr EncodingFront::ByteTable kLatin1 = make_table(0xFF);
-constexpr EncodingFront::ByteTable kAscii = make_table(0x7F);
+constexpr std::array<int, 256> kLatin1 = make_map(0xFF);
+constexpr std::array<int, 256> kAscii = make_map(0x7F);
 
 bool is_allowed_control(unsigned c) { return c == '\t' || c == '\n' || c == '\r'; }
-
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-// The pseudo-attributes of an XML declaration, read as expat reads them, so that a fault is
-// placed where expat places it. `d` is the declaration ("<?xml" ... "?>"), its characters
-// ASCII or kNotAscii.
-constexpr char kNotAscii = '\x7F';
-
-class DeclarationReader {
- public:
-  explicit DeclarationReader(std::string_view d) : d_(d), at_(5), end_(d.size() - 2) {}
-
-  // npos when the declaration is well-formed, else the offset of the fault. `encoding` gets
-  // the value that names the encoding, if any.
-  std::size_t read(std::string_view& encoding) {
-    std::size_t name = 0, name_end = 0, value = 0;
-    if (!pseudo_attribute(name, name_end, value) || name == kNone) return at_;
-    if (d_.substr(name, name_end - name) != "version") return name;
-    if (!pseudo_attribute(name, name_end, value)) return at_;
-    if (name == kNone) return kNone;
-    if (d_.substr(name, name_end - name) == "encoding") {
-      if (!letter(d_[value])) return value;
-      encoding = d_.substr(value, at_ - 1 - value);
-      if (!pseudo_attribute(name, name_end, value)) return at_;
-      if (name == kNone) return kNone;
-    }
-    if (d_.substr(name, name_end - name) != "standalone") return name;
-    const std::string_view flag = d_.substr(value, at_ - 1 - value);
-    if (flag != "yes" && flag != "no") return value;
-    while (at_ < end_ && xml_chars::is_blank(static_cast<unsigned char>(d_[at_]))) ++at_;
-    return at_ == end_ ? kNone : at_;
-  }
-
- private:
-  static constexpr std::size_t kNone = std::string_view::npos;
-
-  static bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-  static bool value_char(char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
-  }
-  bool blank_at(std::size_t i) const {
-    return i < end_ && xml_chars::is_blank(static_cast<unsigned char>(d_[i]));
-  }
-
-  // Blanks, name, '=', a quoted value. False with at_ at the fault; true with name == kNone
-  // when the declaration ends instead.
-  bool pseudo_attribute(std::size_t& name, std::size_t& name_end, std::size_t& value) {
-    name = kNone;
-    if (at_ == end_) return true;
-    if (!blank_at(at_)) return false;
-    const std::size_t from = at_;
-    while (blank_at(at_)) ++at_;
-    if (at_ == end_) {
-      at_ = from;
-      return true;
-    }
-    name = at_;
-    for (;;) {
-      if (at_ == end_ || d_[at_] == kNotAscii) return false;
-      if (d_[at_] == '=') {
-        name_end = at_;
-        break;
-      }
-      if (blank_at(at_)) {
-        name_end = at_;
-        while (blank_at(at_)) ++at_;
-        if (at_ == end_ || d_[at_] != '=') return false;
-        break;
-      }
-      ++at_;
-    }
-    if (at_ == name) return false;
-    ++at_;
-    while (blank_at(at_)) ++at_;
-    if (at_ == end_ || (d_[at_] != '"' && d_[at_] != '\'')) return false;
-    const char quote = d_[at_++];
-    value = at_;
-    for (;; ++at_) {
-      if (at_ == end_) return false;
-      if (d_[at_] == quote) break;
-      if (!value_char(d_[at_])) return false;
-    }
-    ++at_;
-    return true;
-  }
-
-  std::string_view d_;
-  std::size_t at_;
-  std::size_t end_;
-};
-
-// Whether `text`, the first characters of a document, may still be or begin a declaration.
-bool maybe_declaration(std::string_view text) {
-  constexpr std::string_view kStart = "<?xml";
-  if (text.substr(0, 5) != kStart.substr(0, std::min<std::size_t>(text.size(), 5))) return false;
-  if (text.size() <= 5) return true;
-  if (xml_chars::is_blank(static_cast<unsigned char>(text[5]))) return true;
-  return text[5] == '?' && (text.size() == 6 || text[6] == '>');
-}
 
 }  // namespace
 
@@ -131,9 +26,9 @@ EncodingFront::EncodingFront(Slices::Family family, bool bom, MarkupGuard& guard
     : family_(family),
       bom_(bom),
       guard_(guard),
-      encoding_(family == Slices::Family::kUtf16Le   ? Encoding::kUtf16Le
-                : family == Slices::Family::kUtf16Be ? Encoding::kUtf16Be
-                                                     : Encoding::kUtf8) {}
+      reading_(family == Slices::Family::kUtf16Le   ? Reading::kUtf16Le
+               : family == Slices::Family::kUtf16Be ? Reading::kUtf16Be
+                                                    : Reading::kUtf8) {}
 
 bool EncodingFront::feed(std::string_view piece, std::string& out) {
   if (head_done_) return convert(piece, false, out);
@@ -148,8 +43,8 @@ bool EncodingFront::finish(std::string& out) {
 
 bool EncodingFront::read_head(bool last, std::string& out) {
   // The characters of the head, as far as they are whole: ASCII ones as they are, others as
-  // kNotAscii (read on from where the last piece ended). `end` becomes the byte just past a
-  // declaration's "?>".
+  // declaration::kNotAscii (read on from where the last piece ended). `end` becomes the byte just
+  // past a declaration's "?>".
   std::string& text = head_text_;
   std::size_t& at = head_read_;
   std::size_t end = 0;
@@ -176,22 +71,22 @@ bool EncodingFront::read_head(bool last, std::string& out) {
     }
     if (!xml_chars::is_char(c))
       return fail_at(text, text.size(), "not well-formed (invalid token)", out);
-    text += c < 0x80 ? static_cast<char>(c) : kNotAscii;
+    text += c < 0x80 ? static_cast<char>(c) : declaration::kNotAscii;
     at += length;
-    if (!maybe_declaration(text)) break;
+    if (!declaration::may_begin(text)) break;
     if (text.size() >= 7 && text.compare(text.size() - 2, 2, "?>") == 0) end = at;
   }
   // A declaration: "<?xml" and a blank, or "<?xml?>" (which then lacks its version).
   const bool declaration =
-      maybe_declaration(text) && text.size() >= 6 && (text[5] != '?' || text.size() >= 7);
+      declaration::may_begin(text) && text.size() >= 6 && (text[5] != '?' || text.size() >= 7);
   if (declaration && end == 0) {
     if (!last) return true;  // its end is still to come
     return fail_at({}, 0, "unclosed token", out);
   }
-  if (!declaration && maybe_declaration(text) && !last) return true;  // too little yet to tell
+  if (!declaration && declaration::may_begin(text) && !last) return true;  // too little yet to tell
   if (declaration) {
     std::string_view name;
-    const std::size_t fault = DeclarationReader(text).read(name);
+    const std::size_t fault = declaration::read(text, name);
     if (fault != std::string_view::npos) {
       return fail_at(text, fault, "XML declaration not well-formed", out);
     }
@@ -209,22 +104,29 @@ bool EncodingFront::read_head(bool last, std::string& out) {
 bool EncodingFront::choose_encoding(std::string_view name, std::size_t name_at,
                                     const std::string& declaration, std::string& out) {
   if (name.empty()) return true;
-  const std::string n = upper(name);
-  const bool utf16_name = n == "UTF-16" || n == "UTF-16LE" || n == "UTF-16BE";
-  const bool byte_name = n == "UTF-8" || n == "ISO-8859-1" || n == "US-ASCII";
-  if (!utf16_name && !byte_name) return fail_at(declaration, name_at, "unknown encoding", out);
+  const Encoding declared = find_encoding(name);
+  if (declared.kind == Encoding::Kind::kUnknown) {
+    return fail_at(declaration, name_at, "unknown encoding", out);
+  }
   const char* incorrect = "encoding specified in XML declaration is incorrect";
   if (family_ != Slices::Family::kBytes) {
-    const bool wrong_order = (n == "UTF-16LE" && family_ != Slices::Family::kUtf16Le) ||
-                             (n == "UTF-16BE" && family_ != Slices::Family::kUtf16Be);
-    if (byte_name || wrong_order) return fail_at(declaration, name_at, incorrect, out);
+    const bool wrong_order =
+        (declared.kind == Encoding::Kind::kUtf16Le && family_ != Slices::Family::kUtf16Le) ||
+        (declared.kind == Encoding::Kind::kUtf16Be && family_ != Slices::Family::kUtf16Be);
+    if (declared.bytes() || wrong_order) return fail_at(declaration, name_at, incorrect, out);
     return true;
   }
-  if (utf16_name) return fail_at(declaration, name_at, incorrect, out);
+  if (declared.utf16()) return fail_at(declaration, name_at, incorrect, out);
   // After a UTF-8 byte-order mark the text is UTF-8 whatever the declaration says.
-  if (bom_ || n == "UTF-8") return true;
-  encoding_ = Encoding::kSingleByte;
-  table_ = n == "ISO-8859-1" ? &kLatin1 : &kAscii;
+  if (bom_ || declared.kind == Encoding::Kind::kUtf8) return true;
+  if (declared.kind == Encoding::Kind::kCharset) {
+    charset_ = declared.charset;
+    byte_map_ = &charset_->map();
+    reading_ = charset_->has_pairs() ? Reading::kPairs : Reading::kSingleBytes;
+  } else {
+    byte_map_ = declared.kind == Encoding::Kind::kLatin1 ? &kLatin1 : &kAscii;
+    reading_ = Reading::kSingleBytes;
+  }
   return true;
 }
 
@@ -235,11 +137,13 @@ bool EncodingFront::fail_at(const std::string& declaration, std::size_t at, cons
 }
 
 bool EncodingFront::convert(std::string_view piece, bool last, std::string& out) {
-  switch (encoding_) {
-    case Encoding::kUtf8:
+  switch (reading_) {
+    case Reading::kUtf8:
       return convert_utf8(piece, last, out);
-    case Encoding::kSingleByte:
-      return convert_single_byte(piece, out);
+    case Reading::kSingleBytes:
+      return convert_single_bytes(piece, out);
+    case Reading::kPairs:
+      return convert_pairs(piece, last, out);
     default:
       return convert_utf16(piece, last, out);
   }
@@ -252,7 +156,7 @@ bool EncodingFront::convert_utf8(std::string_view piece, bool last, std::string&
     const std::size_t take = std::min(length - carry_.size(), piece.size());
     carry_.append(piece.substr(0, take));
     i = take;
-    if (carry_.size() < length) return !last || refuse({}, out);
+    if (carry_.size() < length) return !last || refuse_partial({}, out);
     if (!xml_chars::well_formed(carry_.data(), length) ||
         !xml_chars::is_char(xml_chars::decode(carry_.data(), length))) {
       return refuse({}, out);
@@ -303,7 +207,7 @@ bool EncodingFront::convert_utf16(std::string_view piece, bool last, std::string
     data = joined;
     carry_.clear();
   }
-  const bool little = encoding_ == Encoding::kUtf16Le;
+  const bool little = reading_ == Reading::kUtf16Le;
   const auto unit = [&](std::size_t i) -> char32_t {
     const auto a = static_cast<unsigned char>(data[i]);
     const auto b = static_cast<unsigned char>(data[i + 1]);
@@ -327,18 +231,52 @@ bool EncodingFront::convert_utf16(std::string_view piece, bool last, std::string
     i += length;
   }
   if (i < n) {
-    if (last) return refuse(converted_, out);
-    carry_.assign(data.substr(i));
+    if (!last) {
+      carry_.assign(data.substr(i));
+    } else if (n - i >= 2) {
+      return refuse_partial(converted_, out);  // the first half of a surrogate pair
+    } else {
+      return pass(converted_, out) && guard_.finish_in_unit(out);
+    }
   }
   return pass(converted_, out);
 }
 
-bool EncodingFront::convert_single_byte(std::string_view piece, std::string& out) {
+bool EncodingFront::convert_single_bytes(std::string_view piece, std::string& out) {
   converted_.clear();
   for (const char b : piece) {
-    const char32_t c = (*table_)[static_cast<unsigned char>(b)];
-    if (c == kNoCharacter || !xml_chars::is_char(c)) return refuse(converted_, out);
-    xml_chars::append_utf8(converted_, c);
+    const int c = (*byte_map_)[static_cast<unsigned char>(b)];
+    if (c < 0 || !xml_chars::is_char(static_cast<char32_t>(c))) return refuse(converted_, out);
+    xml_chars::append_utf8(converted_, static_cast<char32_t>(c));
+  }
+  return pass(converted_, out);
+}
+
+bool EncodingFront::convert_pairs(std::string_view piece, bool last, std::string& out) {
+  converted_.clear();
+  std::size_t i = 0;
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(piece[at]); };
+  if (!carry_.empty() && !piece.empty()) {  // the lead byte that ended the last piece
+    const int c = charset_->pair(static_cast<unsigned char>(carry_[0]), byte(0));
+    carry_.clear();
+    if (c < 0 || !xml_chars::is_char(static_cast<char32_t>(c))) return refuse({}, out);
+    xml_chars::append_utf8(converted_, static_cast<char32_t>(c));
+    i = 1;
+  }
+  if (!carry_.empty()) return !last || refuse_partial({}, out);
+  for (; i < piece.size(); ++i) {
+    int c = (*byte_map_)[byte(i)];
+    if (c == Charset::kLead) {
+      if (i + 1 == piece.size()) {
+        if (last) return refuse_partial(converted_, out);
+        carry_.assign(1, piece[i]);
+        break;
+      }
+      c = charset_->pair(byte(i), byte(i + 1));
+      ++i;
+    }
+    if (c < 0 || !xml_chars::is_char(static_cast<char32_t>(c))) return refuse(converted_, out);
+    xml_chars::append_utf8(converted_, static_cast<char32_t>(c));
   }
   return pass(converted_, out);
 }
@@ -350,6 +288,12 @@ bool EncodingFront::pass(std::string_view utf8, std::string& out) {
 bool EncodingFront::refuse(std::string_view good_utf8, std::string& out) {
   if (!pass(good_utf8, out)) return false;
   return guard_.fail_here("not well-formed (invalid token)");
+}
+
+// A character that the end of the document cuts short.
+bool EncodingFront::refuse_partial(std::string_view good_utf8, std::string& out) {
+  if (!pass(good_utf8, out)) return false;
+  return guard_.fail_here("partial character");
 }
 
 }  // namespace XMLEV

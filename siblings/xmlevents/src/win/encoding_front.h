@@ -1,11 +1,11 @@
 // EncodingFront: the encoding of a document, as expat reads it, and its characters.
 //
 // The encoding comes from the byte-order mark or the first bytes (UTF-8 or UTF-16) and the
-// XML declaration, which may name UTF-8, UTF-16 (LE, BE), ISO-8859-1 or US-ASCII. The front
-// checks the declaration, turns every character into UTF-8, checks that each is a character
-// XML allows, and hands the text to the guard in whole characters, the declaration as blanks.
-// UTF-8 input is handed on as it is, never copied. Single-byte encodings are read through a
-// table of 256 characters, so that another one needs only its table.
+// XML declaration, which may name any encoding that charset.h knows. The front checks the
+// declaration, turns every character into UTF-8, checks that each is a character XML allows,
+// and hands the text to the guard in whole characters, the declaration as blanks. UTF-8
+// input is handed on as it is, never copied. Other encodings that write in bytes are read
+// through a Charset's tables (a byte, or a pair of bytes, for each character).
 //
 //   EncodingFront front(Slices::Family::kBytes, false, guard);
 //   front.feed(piece, text);  ...  front.finish(text);
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "../charset.h"
 #include "../slices.h"
 
 namespace XMLEV {
@@ -25,10 +26,6 @@ class MarkupGuard;
 
 class EncodingFront {
  public:
-  // A single-byte encoding: the character of each byte, or kNoCharacter.
-  using ByteTable = std::array<char32_t, 256>;
-  static constexpr char32_t kNoCharacter = 0xFFFFFFFF;
-
   // `family`: what the first bytes showed; `bom`: whether a byte-order mark came first
   // (it is not fed).
   EncodingFront(Slices::Family family, bool bom, MarkupGuard& guard);
@@ -39,7 +36,7 @@ class EncodingFront {
   bool finish(std::string& out);
 
  private:
-  enum class Encoding { kUtf8, kUtf16Le, kUtf16Be, kSingleByte };
+  enum class Reading { kUtf8, kUtf16Le, kUtf16Be, kSingleBytes, kPairs };
 
   bool read_head(bool last, std::string& out);
   bool choose_encoding(std::string_view name, std::size_t name_at, const std::string& declaration,
@@ -49,15 +46,18 @@ class EncodingFront {
   bool convert(std::string_view piece, bool last, std::string& out);
   bool convert_utf8(std::string_view piece, bool last, std::string& out);
   bool convert_utf16(std::string_view piece, bool last, std::string& out);
-  bool convert_single_byte(std::string_view piece, std::string& out);
+  bool convert_single_bytes(std::string_view piece, std::string& out);
+  bool convert_pairs(std::string_view piece, bool last, std::string& out);
   bool pass(std::string_view utf8, std::string& out);
   bool refuse(std::string_view good_utf8, std::string& out);
+  bool refuse_partial(std::string_view good_utf8, std::string& out);
 
   Slices::Family family_;
   bool bom_;
   MarkupGuard& guard_;
-  Encoding encoding_;
-  const ByteTable* table_ = nullptr;
+  Reading reading_;
+  const Charset* charset_ = nullptr;                // for kPairs
+  const std::array<int, 256>* byte_map_ = nullptr;  // for kSingleBytes and kPairs
   bool head_done_ = false;
   std::string head_;       // the first bytes, until the declaration is known
   std::string head_text_;  // their characters, as far as read

@@ -4,7 +4,7 @@
 #include <array>
 #include <numeric>
 
-#include "xml_chars.h"
+#include "../xml_chars.h"
 
 namespace XMLEV {
 
@@ -160,6 +160,22 @@ bool MarkupGuard::finish(std::string& out) {
       return false;
     default:
       fail("unclosed token", token_at_);
+      return false;
+  }
+}
+
+bool MarkupGuard::finish_in_unit(std::string& out) {
+  if (failed_) return false;
+  switch (state_) {
+    case State::kProlog:
+    case State::kText:
+    case State::kTextBracket:
+    case State::kTextBracketBracket:
+    case State::kEpilog:
+      flush(sources_.front(), out);
+      return fail_here("unclosed token");  // the lone byte is a token of its own
+    default:
+      finish(out);  // inside a token, which the byte leaves unclosed
       return false;
   }
 }

@@ -44,6 +44,8 @@ class MarkupGuard {
   void blank(std::string_view text, std::string& out);
   // The end of the document: false when it ends before it is whole.
   bool finish(std::string& out);
+  // The end of the document, one byte into a UTF-16 unit: always false, as expat finds it.
+  bool finish_in_unit(std::string& out);
   // Fails where the text fed so far ends.
   bool fail_here(const char* message);
 

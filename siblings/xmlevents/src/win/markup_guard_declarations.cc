@@ -1,7 +1,7 @@
 // The guard's openings of markup ("<", "<!", "<!DOCTYPE") and the junk it finds outside the
 // root, read as expat reads them.
+#include "../xml_chars.h"
 #include "markup_guard.h"
-#include "xml_chars.h"
 
 namespace XMLEV {
 namespace {

@@ -2,8 +2,8 @@
 // declaration declares, which it expands, and the end of an entity's text.
 #include <algorithm>
 
+#include "../xml_chars.h"
 #include "markup_guard.h"
-#include "xml_chars.h"
 
 namespace XMLEV {
 namespace {

@@ -1,6 +1,6 @@
 // The character classes of XML 1.0 and the UTF-8 helpers the guard needs.
-#ifndef XMLEVENTS_SRC_WIN_XML_CHARS_H_
-#define XMLEVENTS_SRC_WIN_XML_CHARS_H_
+#ifndef XMLEVENTS_SRC_XML_CHARS_H_
+#define XMLEVENTS_SRC_XML_CHARS_H_
 
 #include <cstddef>
 #include <string>
@@ -99,4 +99,4 @@ inline void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace XMLEV::xml_chars
 
-#endif  // XMLEVENTS_SRC_WIN_XML_CHARS_H_
+#endif  // XMLEVENTS_SRC_XML_CHARS_H_
