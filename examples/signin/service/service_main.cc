@@ -4,7 +4,8 @@
 //                               URL ("http://127.0.0.1:PORT"); it serves until its input ends
 //                               (Ctrl-D, or the program that started it closing the pipe)
 //   signin_service --start DIR  starts in the background and returns once DIR/url holds the
-//                               URL (exit status 1 if it fails); it ends by itself after an hour
+//                               URL (exit status 1 if it fails), after stopping the one an
+//                               earlier --start left in DIR; it ends by itself after an hour
 //   signin_service --stop DIR   stops the service that --start left running
 //
 // `signin` starts it as a child process; the Windows build's tests run it with --start and
@@ -92,10 +93,27 @@ int serve_in_background(const fs::path& dir) {
   std::_Exit(0);  // at once, as above
 }
 
+int stop(const fs::path& dir) {
+  pid_t pid = 0;
+  std::ifstream(dir / "pid") >> pid;
+  if (pid > 0 && kill(pid, SIGTERM) == 0) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::error_code ignored;
+  fs::remove(dir / "pid", ignored);
+  fs::remove(dir / "url", ignored);
+  return 0;
+}
+
 int start(const fs::path& dir) {
+  // One service per folder: one that an earlier --start left there (its --stop never ran)
+  // would otherwise run on unseen, its id overwritten.
+  stop(dir);
   std::error_code error;
   fs::create_directories(dir, error);
-  fs::remove(dir / "url", error);
   const pid_t child = fork();
   if (child < 0) return 1;
   if (child == 0) {
@@ -120,21 +138,6 @@ int start(const fs::path& dir) {
   std::fprintf(stderr, "signin_service: the service did not start; see %s\n",
                (dir / "service.log").c_str());
   return 1;
-}
-
-int stop(const fs::path& dir) {
-  pid_t pid = 0;
-  std::ifstream(dir / "pid") >> pid;
-  if (pid > 0 && kill(pid, SIGTERM) == 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  std::error_code ignored;
-  fs::remove(dir / "pid", ignored);
-  fs::remove(dir / "url", ignored);
-  return 0;
 }
 
 }  // namespace
