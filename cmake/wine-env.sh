@@ -16,7 +16,8 @@ case "${1:-}" in
       wineboot -i </dev/null >/dev/null 2>&1 || true
       wineserver -w </dev/null >/dev/null 2>&1
     fi
-    wineserver -p </dev/null >/dev/null 2>&1
+    # A server already up on this prefix (an earlier run's) is as good as a new one.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit 0 </dev/null >/dev/null 2>&1
     ;;
   --stop)

@@ -43,8 +43,8 @@ inline void reserve_for_listing(std::vector<USER_PROFILE>& profiles, std::string
 template <class Container>
 void take(Container& from, Container& to) {
   if (from.empty()) return;
-  to = std::move(from);
-  from.clear();  // a moved-from container is empty in practice; this makes it certain
+  to.swap(from);
+  from.clear();  // it holds what `to` held, which is nothing
 }
 
 // Appends `working` to `profiles` and leaves `working` in the reset state (viewable 1,

@@ -122,6 +122,7 @@ struct RawServer::Impl {
   using Socket = std::shared_ptr<tcp::socket>;
   static constexpr std::size_t kChunk = 16u << 10;
   static constexpr std::chrono::milliseconds kChunkPause{1};
+  static constexpr std::size_t kHeadLimit = 64u << 10;
 
   void accept() {
     acceptor.async_accept([this](boost::system::error_code ec, tcp::socket socket) {
@@ -132,14 +133,37 @@ struct RawServer::Impl {
       if (mode == kStopReading) {
         held.push_back(s);  // neither reads nor writes: the connection stays open, unread
       } else {
-        auto buffer = std::make_shared<std::vector<char>>(4096);
-        s->async_read_some(asio::buffer(*buffer),
-                           [this, s, buffer](boost::system::error_code, std::size_t n) {
-                             answer(s, std::string_view(buffer->data(), n));
-                           });
+        read_head(s, std::make_shared<std::string>());
       }
       accept();
     });
+  }
+  // Answers once the request's head is in (or the client stopped sending): an answer and a
+  // close while part of the request is still unread would make the close a reset.
+  void read_head(const Socket& s, const std::shared_ptr<std::string>& request) {
+    auto buffer = std::make_shared<std::vector<char>>(4096);
+    s->async_read_some(asio::buffer(*buffer), [this, s, request, buffer](
+                                                  boost::system::error_code ec, std::size_t n) {
+      request->append(buffer->data(), n);
+      if (!ec && request->find("\r\n\r\n") == std::string::npos && request->size() < kHeadLimit) {
+        read_head(s, request);
+        return;
+      }
+      answer(s, *request);
+    });
+  }
+  // Reads and drops what the client still sends until it closes, then closes too.
+  static void drain(const Socket& s) {
+    auto buffer = std::make_shared<std::vector<char>>(4096);
+    s->async_read_some(asio::buffer(*buffer),
+                       [s, buffer](boost::system::error_code ec, std::size_t) {
+                         if (!ec) {
+                           drain(s);
+                           return;
+                         }
+                         boost::system::error_code ignored;
+                         s->close(ignored);
+                       });
   }
   void answer(const Socket& s, std::string_view request) {
     if (request.starts_with("GET /open ")) {
@@ -193,16 +217,20 @@ struct RawServer::Impl {
                         if (!ec) then(s);
                       });
   }
+  // A close in good order ends the sending side and waits for the client's own close
+  // (draining), so that nothing the client sends late turns it into a reset. The socket is
+  // held, so that a stopping server ends the wait.
   void send_then(const Socket& s, std::string text, bool then_reset) {
     if (mode == kResetMidBody || mode == kCutShort) sent += kSent;
-    write(s, std::make_shared<std::string>(std::move(text)), [then_reset](const Socket& s) {
-      boost::system::error_code ignored;
+    write(s, std::make_shared<std::string>(std::move(text)), [this, then_reset](const Socket& s) {
       if (then_reset) {
         reset(s);
-      } else {
-        s->shutdown(tcp::socket::shutdown_both, ignored);
-        s->close(ignored);
+        return;
       }
+      boost::system::error_code ignored;
+      s->shutdown(tcp::socket::shutdown_send, ignored);
+      held.push_back(s);
+      drain(s);
     });
   }
   // Writes a chunk a millisecond until a write fails, which is how a client that went away

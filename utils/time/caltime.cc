@@ -9,9 +9,13 @@ using mevhelp::utils::days_from_civil;
 
 long long ConvertSystemTimeToTime(const SYSTEMTIME& st) {
   if (!mevhelp::utils::is_convertible_date(st.wYear, st.wMonth, st.wDay)) return 0;
+  // The time of day fits 32 bits whatever the fields hold (at most 65535 each); one 64-bit
+  // product and sum remain.
+  const std::uint32_t time_of_day =
+      std::uint32_t{st.wHour} * 3'600 + std::uint32_t{st.wMinute} * 60 + std::uint32_t{st.wSecond};
   const std::int64_t seconds =
       mevhelp::utils::days_from_convertible_date(st.wYear, st.wMonth, st.wDay) * 86'400 +
-      std::int64_t{st.wHour} * 3'600 + std::int64_t{st.wMinute} * 60 + st.wSecond;
+      std::int64_t{time_of_day};
   if (st.wMilliseconds == 0) return seconds;
   // The milliseconds count before the seconds are taken: truncation toward zero brings an
   // instant before the epoch one second nearer to it.

@@ -17,9 +17,10 @@ constexpr int days_in_month(std::int64_t year, int month) {
 }
 
 // Whether ConvertSystemTimeToTime takes the date: day 1-31, month 1-12, year 1400-10000, and
-// the day exists in that month.
-constexpr bool is_convertible_date(std::int64_t year, int month, int day) {
-  if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1400 || year > 10000) return false;
+// the day exists in that month. The fields of a calendar record are 16 bits wide, so 32-bit
+// arithmetic holds them (and costs a 32-bit build half of what 64 bits would).
+constexpr bool is_convertible_date(unsigned year, unsigned month, unsigned day) {
+  if (day - 1 > 30 || month - 1 > 11 || year - 1400 > 8600) return false;
   if (day <= kDaysInMonth[month - 1]) return true;
   return month == 2 && day == 29 && is_leap_year(year);  // the one day the table leaves out
 }
