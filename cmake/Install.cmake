@@ -34,9 +34,13 @@ list(JOIN MEVHELP_PC_SIBLING_LIBS " " MEVHELP_PC_SIBLING_LIBS)
 # is forced on the client: the headers need C++17 or later, which the CMake package states.
 set(MEVHELP_PC_PREFIX "@MEVHELP_PC_PREFIX@")  # filled in when installing
 configure_file(${PROJECT_SOURCE_DIR}/cmake/mevhelp.pc.in ${PROJECT_BINARY_DIR}/mevhelp.pc.in @ONLY)
+# Each prefix gets its file in a folder of its own, so that installs into two prefixes at
+# once (as the install tests do) never write the same file.
 install(CODE "
   set(MEVHELP_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
-  configure_file(\"${PROJECT_BINARY_DIR}/mevhelp.pc.in\" \"${PROJECT_BINARY_DIR}/pc/mevhelp.pc\" @ONLY)
-  file(INSTALL \"${PROJECT_BINARY_DIR}/pc/mevhelp.pc\"
+  string(MD5 pc_folder \"\${CMAKE_INSTALL_PREFIX}\")
+  set(pc_file \"${PROJECT_BINARY_DIR}/pc/\${pc_folder}/mevhelp.pc\")
+  configure_file(\"${PROJECT_BINARY_DIR}/mevhelp.pc.in\" \"\${pc_file}\" @ONLY)
+  file(INSTALL \"\${pc_file}\"
        DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
 ")

@@ -12,6 +12,7 @@
 
 #include "fakes/fake_orblogger.h"
 #include "mevhelp/httputilx.h"
+#include "support/server_endpoints.h"
 
 namespace testing_http {
 
@@ -70,6 +71,18 @@ inline session_context* send(const std::string& url, Outcome& o,
                              bool connect_timeout = true) {
   return invoke2(url.c_str(), headers.c_str(), body.data(), body.size(), 0, record_into(o), 1,
                  method, 0, connect_timeout);
+}
+
+// The test server program's servers (MEVHELP_TEST_SERVERS), shared with every suite that runs
+// meanwhile.
+inline const ServerEndpoints& servers() { return ServerEndpoints::get(); }
+
+// The body of a GET of `url` through a session, with the main loop running until it came;
+// empty when it failed.
+inline std::string fetch_text(const std::string& url) {
+  Outcome o;
+  if (send(url, o) == nullptr || !pump_until_called(o) || o.error != 0) return "";
+  return o.body;
 }
 
 }  // namespace testing_http

@@ -1,32 +1,31 @@
-// Sessions through the real HTTP component against servers on 127.0.0.1.
+// Sessions through the real HTTP component against the test server program's servers.
 #include <gmock/gmock.h>
 #include <mevhttp/mevhttp.h>
 
-#include <cstdlib>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "http/integration_fixture.h"
-#include "support/test_servers.h"
+#include "support/environment.h"
 
 namespace testing_http {
 namespace {
 
 using ::testing::HasSubstr;
 
+constexpr std::size_t kBigSize = 5u << 20;  // the plain server's /big
+
 class Integration : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = new TestServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
+  void SetUp() override {
+    ASSERT_TRUE(servers().ok()) << "no test servers: MEVHELP_TEST_SERVERS names no endpoints file";
+    fakes::OrbLog::instance().reset();
   }
-  void SetUp() override { fakes::OrbLog::instance().reset(); }
   static bool logged(const std::string& text) {
     return !fakes::OrbLog::instance().lines_containing(text).empty();
   }
-  static TestServer* server_;
 };
-TestServer* Integration::server_ = nullptr;
 
 struct ExchangeCase {
   const char* name;
@@ -46,7 +45,7 @@ class Exchange : public Integration, public ::testing::WithParamInterface<Exchan
 TEST_P(Exchange, CallbackGetsTheServersAnswer) {
   const ExchangeCase c = GetParam();
   Outcome o;
-  ASSERT_NE(send(server_->url(c.path), o, c.method, c.headers, c.body), nullptr);
+  ASSERT_NE(send(servers().url("plain", c.path), o, c.method, c.headers, c.body), nullptr);
   ASSERT_TRUE(pump_until_called(o));
   EXPECT_EQ(o.calls.load(), 1);
   EXPECT_EQ(o.error, 0u);
@@ -77,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Integration, FiveMebibyteBodyArrivesWhole) {
   Outcome o;
-  send(server_->url("/big"), o);
+  send(servers().url("plain", "/big"), o);
   ASSERT_TRUE(pump_until_called(o));
   EXPECT_EQ(o.code, 200u);
-  ASSERT_EQ(o.body.size(), TestServer::kBigSize);
-  EXPECT_EQ(o.length, static_cast<int>(TestServer::kBigSize) + 31);
+  ASSERT_EQ(o.body.size(), kBigSize);
+  EXPECT_EQ(o.length, static_cast<int>(kBigSize) + 31);
   bool same = true;
   for (std::size_t i = 0; i < o.body.size() && same; ++i)
     same = o.body[i] == static_cast<char>('a' + i % 26);
@@ -92,7 +91,7 @@ TEST_F(Integration, FiveMebibyteBodyArrivesWhole) {
 TEST_F(Integration, BodyOverTheLimitEndsWithAnErrorAndNoBody) {
   mevhttp::set_body_limit(1u << 20);
   Outcome o;
-  send(server_->url("/big"), o);
+  send(servers().url("plain", "/big"), o);
   const bool called = pump_until_called(o);
   mevhttp::set_body_limit(std::size_t{256} << 20);
   ASSERT_TRUE(called);
@@ -102,8 +101,7 @@ TEST_F(Integration, BodyOverTheLimitEndsWithAnErrorAndNoBody) {
 
 struct FailureCase {
   const char* name;
-  RawServer::Mode mode;  // unused for refused
-  bool refused;
+  const char* server;
   std::vector<unsigned long> errors;  // any of these
   friend std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 };
@@ -114,16 +112,8 @@ TEST_P(Failure, CallbackRunsOnceWithTheErrorAndNoBody) {
   const FailureCase c = GetParam();
   // The stall guard is the 120-unit connection time-out; a unit of 5 ms makes it 0.6 s.
   mevhttp::set_timeout_unit(std::chrono::milliseconds(5));
-  std::unique_ptr<RawServer> hostile;
-  std::string url;
-  if (c.refused) {
-    url = "http://127.0.0.1:" + std::to_string(refused_port()) + "/x";
-  } else {
-    hostile = std::make_unique<RawServer>(c.mode);
-    url = hostile->url();
-  }
   Outcome o;
-  ASSERT_NE(send(url, o), nullptr);
+  ASSERT_NE(send(servers().url(c.server, "/x"), o), nullptr);
   const bool called = pump_until_called(o);
   mevhttp::set_timeout_unit(std::chrono::milliseconds(1000));
   ASSERT_TRUE(called);
@@ -134,23 +124,31 @@ TEST_P(Failure, CallbackRunsOnceWithTheErrorAndNoBody) {
   EXPECT_TRUE(logged("user-context:1, buf:0, len:0"));
 }
 
+// A body cut short by a close in good order is libcurl's 18 (partial file); WinHTTP cannot tell
+// such a close from a reset, and the component reports both as the reset's 56 there.
+#if defined(_WIN32)
+constexpr unsigned long kCutShort = 56;
+#else
+constexpr unsigned long kCutShort = 18;
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failure,
-    ::testing::Values(FailureCase{"refused", RawServer::kReset, true, {7}},
-                      FailureCase{"reset", RawServer::kReset, false, {52, 56}},
-                      FailureCase{"silent", RawServer::kStall, false, {28}},
-                      FailureCase{
-                          "stall_after_headers", RawServer::kStallAfterHeaders, false, {28}},
-                      FailureCase{"reset_mid_body", RawServer::kResetMidBody, false, {18, 56}}),
+    ::testing::Values(FailureCase{"refused", "refused", {7}},
+                      FailureCase{"reset", "reset", {52, 56}}, FailureCase{"silent", "stall", {28}},
+                      FailureCase{"stall_after_headers", "stall_after_headers", {28}},
+                      FailureCase{"reset_mid_body", "reset_mid_body", {18, 56}},
+                      FailureCase{"cut_short", "cut_short", {kCutShort}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Integration, InvokeFromAnotherThreadIsHandedToTheMainLoop) {
+  const std::string url = servers().url("plain", "/echo");
   Outcome warm;
-  send(server_->url("/echo"), warm);  // this thread is the main thread
+  send(url, warm);  // this thread is the main thread
   ASSERT_TRUE(pump_until_called(warm));
   Outcome o;
   session_context* s = nullptr;
-  std::thread([&] { s = send(server_->url("/echo"), o); }).join();
+  std::thread([&] { s = send(url, o); }).join();
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(logged("http, invoke2() from other thread. deliver to main thread"));
   ASSERT_TRUE(pump_until_called(o));
@@ -160,59 +158,45 @@ TEST_F(Integration, InvokeFromAnotherThreadIsHandedToTheMainLoop) {
 
 TEST_F(Integration, ReinvokedSessionTakesTheNewAnswerAndTheStaleOneFindsNoSession) {
   Outcome o;
-  session_context* s = send(server_->url("/gate"), o);
+  session_context* s = send(servers().url("plain", "/delay/1500"), o);
   ASSERT_NE(s, nullptr);
-  ASSERT_TRUE(set_url(s, TX::CStringT(server_->url("/echo"))));
+  ASSERT_TRUE(set_url(s, TX::CStringT(servers().url("plain", "/echo"))));
   ASSERT_TRUE(reinvoke(s));
   ASSERT_TRUE(pump_until_called(o));
   EXPECT_EQ(o.body, "GET|application/x-www-form-urlencoded;charset:utf-8||");
-  server_->release_gate();
   EXPECT_TRUE(pump_until([] { return logged(", pcontext:0 "); }));
   EXPECT_EQ(o.calls.load(), 1);
 }
 
 TEST_F(Integration, CancelWhileTheAnswerIsOnItsWayRunsNoCallback) {
-  TestServer gated;
   Outcome o;
-  session_context* s = send(gated.url("/gate"), o);
+  session_context* s = send(servers().url("plain", "/delay/1500"), o);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(cancel_http_request(s));
-  gated.release_gate();
   EXPECT_TRUE(pump_until([] { return logged(", pcontext:0 "); }));
   EXPECT_EQ(o.calls.load(), 0);
 }
 
-class Tls : public Integration {
- protected:
-  void SetUp() override {
-    Integration::SetUp();
-    if (!pki_.ok()) GTEST_SKIP() << "the openssl command could not make the test certificates";
-  }
-  void TearDown() override { unsetenv("SSL_CERT_FILE"); }
-  TestPki pki_;
-};
-
-TEST_F(Tls, TrustsOnlyTheCaNamedBySslCertFileAndChecksTheHost) {
-  TestServer good(pki_.server_cert(), pki_.server_key());
-  TestServer wrong(pki_.wrong_host_cert(), pki_.wrong_host_key());
+TEST_F(Integration, HttpsTrustsOnlyTheCaNamedBySslCertFileAndChecksTheName) {
   struct Case {
     const char* name;
-    TestServer* server;
+    const char* server;
     std::string ca;
     unsigned long error;
     unsigned long code;
-  } cases[] = {{"trusted", &good, pki_.ca_file(), 0, 200},
-               {"untrusted", &good, pki_.other_ca_file(), 60, 0},
-               {"other_host", &wrong, pki_.ca_file(), 60, 0}};
+  } cases[] = {{"trusted", "tls", servers().file("ca"), 0, 200},
+               {"untrusted", "tls", servers().file("other_ca"), 60, 0},
+               {"wrong_name", "tls_wrong_host", servers().file("ca"), 60, 0}};
   for (const Case& c : cases) {
-    setenv("SSL_CERT_FILE", c.ca.c_str(), 1);
+    SCOPED_TRACE(c.name);
+    test_env::ScopedVariable ca_file("SSL_CERT_FILE", c.ca);
     Outcome o;
-    ASSERT_NE(send(c.server->url("/echo"), o), nullptr) << c.name;
-    ASSERT_TRUE(pump_until_called(o)) << c.name;
-    EXPECT_EQ(o.error, c.error) << c.name;
-    EXPECT_EQ(o.code, c.code) << c.name;
+    ASSERT_NE(send(servers().tls_url(c.server, "/echo"), o), nullptr);
+    ASSERT_TRUE(pump_until_called(o));
+    EXPECT_EQ(o.error, c.error);
+    EXPECT_EQ(o.code, c.code);
     if (c.error == 0) {
-      EXPECT_THAT(o.body, HasSubstr("GET|")) << c.name;
+      EXPECT_THAT(o.body, HasSubstr("GET|"));
     }
   }
 }

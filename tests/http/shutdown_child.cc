@@ -1,6 +1,6 @@
 // Run by shutdown_test as a child process: `http_shutdown_child SCENARIO URL` plays one way of
-// ending (or losing the main thread) against a server at URL (a TestServer's base address)
-// and says what went wrong by its exit status:
+// ending (or losing the main thread) against a server at URL (the plain test server's base
+// address) and says what went wrong by its exit status:
 //   0  all well             4  a thread of the HTTP component outlived the process's end
 //   5  a callback saw its own session dead      6  no callback ever ran
 //   7  a session outlived the shutdown          8  a callback ran that must not
@@ -39,8 +39,11 @@ std::string base_url;
 }
 
 // After every static object of the process is gone: no thread of the component may be left,
-// but the one running this (when the process ends from inside a callback).
+// but the one running this (when the process ends from inside a callback). On Windows the
+// component leaves its threads to the process's end, which stops them after this has run
+// (its DLL's objects are never destroyed); there the child must simply end, and cleanly.
 void check_no_component_thread() {
+#if !defined(_WIN32)
   const std::string self = std::to_string(static_cast<long>(gettid()));
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
@@ -50,6 +53,7 @@ void check_no_component_thread() {
       fail(4, ("thread " + name + " is still there").c_str());
     }
   }
+#endif
 }
 
 session_context* get(const std::string& path, http_complete_proc_t proc, unsigned long context) {
@@ -108,7 +112,7 @@ void uninit() {
         },
         i));
     sessions.push_back(get(
-        "/gate", [&](long, session_context*) { gated_calls.fetch_add(1); }, i));
+        "/delay/5000", [&](long, session_context*) { gated_calls.fetch_add(1); }, i));
   }
   if (!tidepump::run_until([&] { return answered.load() == 4; }, 20s)) fail(6, "no answers");
   get_http_session_mgr().uninit();

@@ -1,5 +1,5 @@
-// Many threads start and cancel sessions at once against a local server, while another
-// thread reads the sessions through the accessors.
+// Many threads start and cancel sessions at once against the test server program's server, while
+// another thread reads the sessions through the accessors.
 //
 // MEVHELP_STRESS_REQUESTS sets the requests per thread (default 500).
 #include <gmock/gmock.h>
@@ -13,7 +13,6 @@
 #include "http/http_session_mgr.h"
 #include "http/integration_fixture.h"
 #include "support/stress_size.h"
-#include "support/test_servers.h"
 
 namespace testing_http {
 namespace {
@@ -24,6 +23,7 @@ struct Request {
   std::atomic<int> completions{0};
   std::atomic<bool> cancelling{false};  // cancel_http_request is about to be called
   std::atomic<bool> answer_ok{true};
+  std::atomic<unsigned long> error{0}, code{0};  // of an answer that was not as expected
   std::atomic<session_context*> session{nullptr};
   bool cancel_candidate = false;
 };
@@ -31,8 +31,8 @@ struct Request {
 TEST(Stress, StartCancelAndReadFromManyThreads) {
   fakes::OrbLog::instance().reset();
   fakes::OrbLog::instance().debug_enabled = false;
-  TestServer server(72);
-  const std::string url = server.url("/echo");
+  ASSERT_TRUE(servers().ok()) << "no test servers: MEVHELP_TEST_SERVERS names no endpoints file";
+  const std::string url = servers().url("plain_lasting", "/echo");
   const std::string expected = "POST|application/x-www-form-urlencoded;charset:utf-8||";
   const int per_thread = testing_support::stress_requests_per_thread();
   const int total = kThreads * per_thread;
@@ -57,7 +57,11 @@ TEST(Stress, StartCancelAndReadFromManyThreads) {
                     static_cast<bool>(get_complete_proc(s)) && data != nullptr &&
                     get_response_body(s) == expected && std::string(data, length - 31) == expected;
     // A session cancelled by another thread meanwhile reads as dead: that is no fault.
-    if (!ok && !r.cancelling) r.answer_ok = false;
+    if (!ok && !r.cancelling) {
+      r.error = get_http_error(s);
+      r.code = get_http_code(s);
+      r.answer_ok = false;
+    }
     r.completions.fetch_add(1);
   };
 
@@ -143,7 +147,7 @@ TEST(Stress, StartCancelAndReadFromManyThreads) {
   int cancelled_before_answer = 0;
   for (int i = 0; i < total; ++i) {
     const Request& r = requests[i];
-    EXPECT_TRUE(r.answer_ok.load()) << i;
+    EXPECT_TRUE(r.answer_ok.load()) << i << ": error " << r.error << ", status " << r.code;
     if (r.cancel_candidate) {
       EXPECT_LE(r.completions.load(), 1) << i;
       cancelled_before_answer += r.completions.load() == 0;

@@ -6,10 +6,12 @@
 //   mevhelp_test_servers --stop DIR    stops the servers that --start left running
 //   mevhelp_test_servers --run DIR     serves in the foreground until SIGINT or SIGTERM
 //
-// DIR/endpoints holds one "name value" line per server: the ports "plain", "tls" (a
+// DIR/endpoints holds one "name value" line per server: the ports "plain", "plain_lasting"
+// (the same routes, but idle connections are kept 5 s instead of 1 s), "tls" (a
 // certificate for localhost and 127.0.0.1), "tls_wrong_host", "tls_leaf_issued" (a certificate
 // for localhost issued by tls's, which is no CA), "refused", "reset", "stall",
-// "reset_mid_body", "cut_short", "endless", and the files "ca" (the CA that issued both
+// "stall_after_headers", "reset_mid_body", "cut_short", "endless", "stop_reading" (the modes of
+// RawServer), and the files "ca" (the CA that issued both
 // certificates) and "other_ca" (a CA that issued neither). The servers end by themselves after
 // an hour, so that a run that never stops them leaves nothing behind for long.
 #include <signal.h>
@@ -51,23 +53,30 @@ int serve(const fs::path& dir) {
   // under load (Wine's first certificate check reads every CA of the system) may take more
   // than a second between the TLS handshake and its request.
   constexpr int kIdleSeconds = 5;
-  TestServer plain(256);
+  TestServer plain(256);  // closes a connection idle for a second, which some suites look at
+  // The same for suites that send many requests under load, where a connection may wait more
+  // than a second for its next request: a request sent just as the server closes such a
+  // connection would fail, and that race is not what they test.
+  TestServer plain_lasting(256, kIdleSeconds);
   TestServer tls(pki.server_cert(), pki.server_key(), 32, kIdleSeconds);
   TestServer tls_wrong_host(pki.wrong_host_cert(), pki.wrong_host_key(), 8, kIdleSeconds);
   TestServer tls_leaf_issued(pki.leaf_issued_chain(), pki.leaf_issued_key(), 8, kIdleSeconds);
   RawServer reset(RawServer::kReset), stall(RawServer::kStall),
-      reset_mid_body(RawServer::kResetMidBody), cut_short(RawServer::kCutShort),
-      endless(RawServer::kEndless);
+      stall_after_headers(RawServer::kStallAfterHeaders), reset_mid_body(RawServer::kResetMidBody),
+      cut_short(RawServer::kCutShort), endless(RawServer::kEndless),
+      stop_reading(RawServer::kStopReading);
   const fs::path endpoints = dir / "endpoints";
   const fs::path part = dir / "endpoints.part";
   {
     std::ofstream out(part);
-    out << "plain " << plain.port() << "\ntls " << tls.port() << "\ntls_wrong_host "
-        << tls_wrong_host.port() << "\ntls_leaf_issued " << tls_leaf_issued.port() << "\nrefused "
-        << testing_http::refused_port() << "\nreset " << reset.port() << "\nstall " << stall.port()
-        << "\nreset_mid_body " << reset_mid_body.port() << "\ncut_short " << cut_short.port()
-        << "\nendless " << endless.port() << "\nca " << pki.ca_file() << "\nother_ca "
-        << pki.other_ca_file() << "\n";
+    out << "plain " << plain.port() << "\nplain_lasting " << plain_lasting.port() << "\ntls "
+        << tls.port() << "\ntls_wrong_host " << tls_wrong_host.port() << "\ntls_leaf_issued "
+        << tls_leaf_issued.port() << "\nrefused " << testing_http::refused_port() << "\nreset "
+        << reset.port() << "\nstall " << stall.port() << "\nstall_after_headers "
+        << stall_after_headers.port() << "\nreset_mid_body " << reset_mid_body.port()
+        << "\ncut_short " << cut_short.port() << "\nendless " << endless.port() << "\nstop_reading "
+        << stop_reading.port() << "\nca " << pki.ca_file() << "\nother_ca " << pki.other_ca_file()
+        << "\n";
   }
   fs::rename(part, endpoints);  // readers never see half a file
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);

@@ -2,10 +2,12 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -57,10 +59,10 @@ void TestServer::start(int threads, int idle_seconds) {
   s.Get("/peer", [](const httplib::Request& req, httplib::Response& res) {
     res.set_content(std::to_string(req.remote_port), "text/plain");
   });
-  s.Get("/gate", [this](const httplib::Request&, httplib::Response& res) {
-    std::unique_lock lock(gate_mutex_);
-    gate_cv_.wait_for(lock, std::chrono::seconds(20), [this] { return gate_open_; });
-    res.set_content("gated", "text/plain");
+  s.Get(R"(/delay/(\d{1,5}))", [](const httplib::Request& req, httplib::Response& res) {
+    const int ms = std::min(std::stoi(req.matches[1]), 20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    res.set_content("delayed", "text/plain");
   });
   // cpp-httplib listens with a backlog of 5: a burst of new connections (64 at once from a
   // multi handle) would overflow it and wait for SYN retries. Listen again with room.
@@ -80,21 +82,12 @@ void TestServer::start(int threads, int idle_seconds) {
 }
 
 TestServer::~TestServer() {
-  release_gate();
   server_->stop();
   thread_.join();
 }
 
 std::string TestServer::url(const std::string& path) const {
   return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
-}
-
-void TestServer::release_gate() {
-  {
-    std::lock_guard lock(gate_mutex_);
-    gate_open_ = true;
-  }
-  gate_cv_.notify_all();
 }
 
 struct RawServer::Impl {
@@ -120,6 +113,11 @@ struct RawServer::Impl {
     thread.join();
   }
   using Socket = std::shared_ptr<tcp::socket>;
+  // The endless answers by request path; read and written on the server's one thread only.
+  struct Streams {
+    int open = 0;
+    std::uint64_t sent = 0;
+  };
   static constexpr std::size_t kChunk = 16u << 10;
   static constexpr std::chrono::milliseconds kChunkPause{1};
   static constexpr std::size_t kHeadLimit = 64u << 10;
@@ -166,11 +164,16 @@ struct RawServer::Impl {
                        });
   }
   void answer(const Socket& s, std::string_view request) {
-    if (request.starts_with("GET /open ")) {
-      const std::string count = std::to_string(streams.load());
+    const std::string path = request_path(request);
+    if (path == "/open" || path.starts_with("/open/")) {
+      std::string text = std::to_string(streams.load());
+      if (path != "/open") {
+        const Streams& named = by_path[path.substr(5)];
+        text = std::to_string(named.open) + " " + std::to_string(named.sent);
+      }
       send_then(s,
                 "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: " +
-                    std::to_string(count.size()) + "\r\n\r\n" + count,
+                    std::to_string(text.size()) + "\r\n\r\n" + text,
                 false);
       return;
     }
@@ -196,11 +199,13 @@ struct RawServer::Impl {
         break;
       case kEndless: {
         ++streams;
+        Streams* named = &by_path[path];  // map nodes stay where they are
+        ++named->open;
         // A small send buffer, so that what is counted as sent has left for the client.
         boost::system::error_code ignored;
         s->set_option(asio::socket_base::send_buffer_size(64 << 10), ignored);
         write(s, std::make_shared<std::string>("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n"),
-              [this](const Socket& s) { stream(s); });
+              [this, named](const Socket& s) { stream(s, named); });
         break;
       }
     }
@@ -235,26 +240,37 @@ struct RawServer::Impl {
   }
   // Writes a chunk a millisecond until a write fails, which is how a client that went away
   // shows.
-  void stream(const Socket& s) {
+  void stream(const Socket& s, Streams* named) {
     asio::async_write(*s, asio::buffer(chunk),
-                      [this, s](boost::system::error_code ec, std::size_t n) {
+                      [this, s, named](boost::system::error_code ec, std::size_t n) {
                         if (ec) {
                           --streams;
+                          --named->open;
                           if (!stopping) ++closed;
                           return;
                         }
                         sent += n;
+                        named->sent += n;
                         auto timer = std::make_shared<asio::steady_timer>(io, kChunkPause);
-                        timer->async_wait([this, s, timer](boost::system::error_code wait) {
-                          if (!wait && !stopping) stream(s);
+                        timer->async_wait([this, s, named, timer](boost::system::error_code wait) {
+                          if (!wait && !stopping) stream(s, named);
                         });
                       });
+  }
+  // "/x" of "GET /x HTTP/1.1..."; empty when the request line has no path.
+  static std::string request_path(std::string_view request) {
+    const std::size_t start = request.find(' ');
+    if (start == std::string_view::npos) return "";
+    const std::size_t end = request.find_first_of(" \r\n", start + 1);
+    return std::string(request.substr(
+        start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1));
   }
   Mode mode;
   asio::io_context io;
   tcp::acceptor acceptor;
   const std::string chunk;
   std::vector<Socket> held;
+  std::map<std::string, Streams> by_path;
   bool stopping = false;
   std::atomic<int> streams{0};
   std::atomic<int> accepted{0};

@@ -3,11 +3,9 @@
 #ifndef MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
 #define MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,7 +20,8 @@ namespace testing_http {
 //   /echo         answers 200 "METHOD|Content-Type|X-Test|body"
 //   /status/N     answers N with the text "status N"
 //   /big          answers 200 with kBigSize bytes (byte i is 'a' + i % 26)
-//   /gate         answers 200 "gated" once release_gate() has been called
+//   /delay/MS     answers 200 "delayed" after MS milliseconds (at most 20 s): an answer that is
+//                 still on its way while a test acts, with no test code in the server
 //   /peer         answers 200 with the client's port: one port per connection, so that a
 //                 client's reuse of its connections shows
 class TestServer {
@@ -39,7 +38,6 @@ class TestServer {
 
   int port() const { return port_; }
   std::string url(const std::string& path) const;
-  void release_gate();
 
  private:
   void start(int threads, int idle_seconds);
@@ -47,9 +45,6 @@ class TestServer {
   bool tls_ = false;
   int port_ = 0;
   std::thread thread_;
-  std::mutex gate_mutex_;
-  std::condition_variable gate_cv_;
-  bool gate_open_ = false;
 };
 
 // Accepts connections and misbehaves the same way on every one; after reading the request:
@@ -64,7 +59,9 @@ class TestServer {
 //   kStopReading        never reads: a client that sends finds its peer's window shut, as
 //                       with a peer that vanished without a word
 // A request for "/open" is answered instead with the number of endless answers still being
-// sent, as text.
+// sent, as text; one for "/open/NAME" with "OPEN SENT" of the endless answers to requests for
+// "/NAME" alone: those still being sent, and the body bytes written to them so far. A test
+// that picks a name of its own so counts its own transfers on a server that others share.
 class RawServer {
  public:
   enum Mode {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "environment.h"
+#include "process_end.h"
 
 namespace mevhttp::detail {
 namespace {
@@ -128,6 +129,9 @@ mevHRESULT Client::CloseRequest(mevHANDLE handle) {
   // A host that ends the request from inside its answer (the usual case): it holds nothing
   // any more, and the worker need not be asked.
   if (handle != 0 && handle == EventPoint::being_delivered()) return mevS_FALSE;
+  // The process's end stops every transfer; the worker's threads, which its locks and the
+  // system's HTTP stack may wait for, are gone.
+  if (other_threads_stopped()) return mevS_FALSE;
   return worker_.close(handle) ? mevS_OK : mevS_FALSE;
 }
 

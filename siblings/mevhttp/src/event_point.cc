@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "process_end.h"
+
 namespace mevhttp::detail {
 
 mevHRESULT EventContainer::QueryInterface(const mevGUID& iid, void** out) {
@@ -97,6 +99,7 @@ mevHRESULT EventPoint::EnumSubscriptions(void** out) {
 }
 
 mevHRESULT EventPoint::Unsubscribe(std::uint32_t cookie) {
+  if (other_threads_stopped()) return end_after_threads_stopped(cookie);
   Ref<mevIHttpClientEvent> sink;  // given back unlocked
   std::shared_ptr<Subscription> ended;
   {
@@ -112,6 +115,22 @@ mevHRESULT EventPoint::Unsubscribe(std::uint32_t cookie) {
     // holds the subscription, so that the sink may be destroyed as soon as this returns.
     if (ended.get() != calling_now) sink = std::move(ended->sink);
   }
+  return mevS_OK;
+}
+
+// No delivery can run any more, and one that was stopped with its thread never ends: it is not
+// waited for, and keeps its reference on the sink. The lock may have been held by a stopped
+// thread too: then the subscription is left alone, as no event can reach it any more.
+mevHRESULT EventPoint::end_after_threads_stopped(std::uint32_t cookie) {
+  std::shared_ptr<Subscription> ended;  // gives the sink back, unlocked, unless a delivery holds it
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return mevS_OK;
+  auto it = sinks_.find(cookie);
+  if (it == sinks_.end()) return mevE_NOCONNECTION;
+  ended = std::move(it->second);
+  sinks_.erase(it);
+  ended->active = false;
+  lock.unlock();
   return mevS_OK;
 }
 

@@ -59,6 +59,8 @@ class EventPoint final : public LastingObject<mevIEventPoint> {
   static mevHANDLE being_delivered();
 
  private:
+  mevHRESULT end_after_threads_stopped(std::uint32_t cookie);
+
   struct Subscription {
     Ref<mevIHttpClientEvent> sink;
     std::atomic<bool> active{true};  // false once unsubscribed: the sink gets nothing more

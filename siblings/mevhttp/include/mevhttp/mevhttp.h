@@ -18,7 +18,9 @@
 //
 // On Linux the component's threads end when the process's static objects are destroyed (also
 // when that happens inside an event, on the event thread); events still queued then are
-// dropped.
+// dropped. On Windows they are left to the process's end, which stops them where they are
+// before the DLLs' objects go: Unsubscribe and CloseRequest called from then on (from a DLL's
+// detach) wait for no thread, and end nothing that the process's end does not.
 //
 //   mevIHttpClient* client = nullptr;
 //   mevDllGetClassObject(&class_id, &client_id, nullptr, reinterpret_cast<void**>(&client));

@@ -68,11 +68,17 @@ bool Worker::set_connect_timeout(mevHANDLE handle, std::uint32_t value) {
     if (it == requests_.end() || it->second->finished) return false;
     Request* r = it->second;
     r->connect_timeout = value;
-    if (value != 0) {
-      timed_.insert(r);
-    } else {
+    if (value == 0) {
       timed_.erase(r);
+      return true;  // the watch may wake for nothing once, but misses nothing
     }
+    timed_.insert(r);
+    // Woken only for a time-out earlier than the one it sleeps until: with one time-out for
+    // every request (the usual case) it sleeps on, instead of waking for every request.
+    const unsigned long long due =
+        r->last_activity_ms + static_cast<unsigned long long>(value) *
+                                  static_cast<unsigned long long>(r->timeout_unit.count());
+    if (due >= watch_wakes_at_) return true;
   }
   stall_watch_.notify_one();
   return true;
@@ -172,11 +178,13 @@ void Worker::watch_stalls() {
       lock.lock();
       continue;
     }
+    watch_wakes_at_ = next;
     if (next == std::numeric_limits<unsigned long long>::max()) {
       stall_watch_.wait(lock);
     } else {
       stall_watch_.wait_for(lock, std::chrono::milliseconds(next - now));
     }
+    watch_wakes_at_ = 0;  // awake: it looks at every time-out before it sleeps again
   }
 }
 

@@ -93,6 +93,8 @@ class Worker {
   std::deque<Delivery> deliveries_;
   std::condition_variable delivery_ready_;
   std::condition_variable stall_watch_;
+  // When the stall watch wakes by itself (the maximum: never), 0 while it is awake.
+  unsigned long long watch_wakes_at_ = 0;
   std::thread events_thread_;
   std::thread stall_thread_;
 };
