@@ -1,12 +1,14 @@
-// signin: the road of a typical client module, end to end, against the sample web service
-// that it starts on 127.0.0.1 (or against another service with --server URL).
+// signin: the road of a typical client module, end to end, against the sample web service,
+// which it starts on 127.0.0.1 as a child process (the Linux program signin_service), or
+// against a service that is running already (--server URL; on Windows always).
 //
 //   signin [--server URL] [--verbose] [--keep FOLDER]
 //
 // It signs in, takes a session ticket, reads the configurations, profiles and sites, measures
 // the server's clock offset, and enrols a key pair with the service's certificate authority.
 // It prints a summary of each step and exits with 1 when a step failed (2 for bad options).
-// Files are written only into a temporary folder, removed at the end (or into FOLDER).
+// Files are written only into a temporary folder, removed at the end (or into FOLDER): the
+// key store's folder is pointed there for this process alone (cert_folder.h).
 #include <orblogger/orblogger.h>
 
 #include <clocale>
@@ -17,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "ca.h"
-#include "sample_service.h"
+#include "local_service.h"
 #include "walkthrough.h"
 
 namespace {
@@ -66,31 +67,26 @@ int main(int argc, char** argv) {
   ORBLogger_setSink(options.verbose ? &print_line : &drop_line, nullptr);
 
   signin::Walk walk;
-  std::error_code error;
-  const auto temporary = std::filesystem::temp_directory_path(error) /
-                         ("mevhelp-signin-" + std::to_string(std::random_device{}()));
-  walk.cert_folder = options.keep.empty() ? temporary.string() : options.keep;
-
-  signin::CertificateAuthority ca;
-  signin::ServiceOptions service_options;
-  service_options.sign_request = [&ca](const std::string& request) { return ca.sign(request); };
+  signin::LocalService service;
   if (options.server.empty()) {
-    if (!ca.start()) {
-      std::fprintf(stderr, "signin: the sample certificate authority could not start\n");
-      return 1;
-    }
-    service_options.ca_certificate = ca.certificate_for_clients();
-  }
-  signin::SampleService service(service_options);
-  if (options.server.empty()) {
-    if (!service.start()) {
-      std::fprintf(stderr, "signin: the sample service could not start\n");
+    std::string why;
+    if (!service.start(why)) {
+      std::fprintf(stderr, "signin: %s\n", why.c_str());
       return 1;
     }
     walk.base_url = service.base_url();
   } else {
     walk.base_url = options.server;
   }
+  // The key store's folder must be absolute (a relative one would not count as the user's
+  // configuration folder, and the store would go to the real one); it is made here.
+  std::error_code error;
+  const std::filesystem::path temporary =
+      std::filesystem::temp_directory_path(error) /
+      ("mevhelp-signin-" + std::to_string(std::random_device{}()));
+  walk.app_data = std::filesystem::absolute(
+      options.keep.empty() ? temporary : std::filesystem::path(options.keep), error);
+  std::filesystem::create_directories(walk.app_data, error);
   std::printf("signin: walking through a client module's sign-in against %s\n",
               walk.base_url.c_str());
 

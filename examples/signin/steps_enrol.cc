@@ -1,9 +1,7 @@
 // The enrolment step: a key pair and a certificate request, the certificate from the
 // service's authority, the key store saved and loaded again, an engine initialised from it,
 // and a session key exchanged with a second user to encrypt a message.
-#include <cstdlib>
-#include <filesystem>
-
+#include "cert_folder.h"
 #include "exchange.h"
 #include "mevhelp/ciphers.h"
 #include "mevhelp/keystore.h"
@@ -52,29 +50,30 @@ StepResult enrol(Walk& walk) {
     return result;
   };
 
-  // The certificate folder lives in the user's configuration folder; point it at ours.
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(walk.cert_folder) / "Zolta Connect",
-                                      error);
-  setenv("XDG_CONFIG_HOME", walk.cert_folder.c_str(), 1);
-  result.lines.push_back("certificate folder " + GetCertFolder());
-
   if (walk.ca_certificate.empty()) return fail("the initial configuration held no CA certificate");
-  if (SaveCaCert(walk.ca_certificate) != 1) return fail("SaveCaCert could not write ca.crt");
-
   Enrolled alice, bob;
   if (!enrol_user(walk, walk.user, alice, result) || !enrol_user(walk, "bob", bob, result)) {
     result.ok = false;
     return result;
   }
-  if (SaveKeyStore(walk.user, "", alice.key, alice.certificate) != 1) {
-    return fail("SaveKeyStore failed");
-  }
 
-  // Later, at the next start: load the store and the CA certificate, initialise an engine.
+  // Save the store, and later, at the next start, load it and the CA certificate again: in
+  // the walk-through's own folder, never the user's.
   std::string key, certificate, ca_key, ca_certificate;
-  if (LoadKeyStore(walk.user, "", key, certificate) != 1) return fail("LoadKeyStore failed");
-  LoadKeyStore("ca", "", ca_key, ca_certificate);  // a CA store has no key: only ca.crt is read
+  {
+    const CertFolderScope folder(walk.app_data);
+    if (!folder.isolated()) {
+      return fail("the certificate folder could not be kept out of the user's folders (" +
+                  folder.describe() + "): nothing saved");
+    }
+    result.lines.push_back("certificate folder " + folder.describe());
+    if (SaveCaCert(walk.ca_certificate) != 1) return fail("SaveCaCert could not write ca.crt");
+    if (SaveKeyStore(walk.user, "", alice.key, alice.certificate) != 1) {
+      return fail("SaveKeyStore failed");
+    }
+    if (LoadKeyStore(walk.user, "", key, certificate) != 1) return fail("LoadKeyStore failed");
+    LoadKeyStore("ca", "", ca_key, ca_certificate);  // a CA store has no key: only ca.crt is read
+  }
   if (key != alice.key || certificate != alice.certificate) {
     return fail("the loaded key store differs from the saved one");
   }

@@ -3,6 +3,7 @@
 #ifndef MEVHELP_EXAMPLES_SIGNIN_WALKTHROUGH_H_
 #define MEVHELP_EXAMPLES_SIGNIN_WALKTHROUGH_H_
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,9 @@ struct Walk {
   std::string base_url;  // the web service, "http://host:port"
   std::string user = "alice";
   std::string password = "wonderland";
-  std::string cert_folder;  // where the key store is saved (a temporary folder)
+  // The application-data folder that the key store is saved under (absolute): a temporary
+  // folder of the walk-through's own, or the one --keep names.
+  std::filesystem::path app_data;
   std::string ca_url() const { return base_url + "/zltapi/ca/sign"; }
   std::string wapi_url() const { return base_url + "/zltapi/wapi"; }
 

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -55,6 +56,7 @@ struct SampleService::Impl {
   httplib::Server server;
   std::thread thread;
   int port = -1;
+  std::atomic<bool> ended{false};  // the server thread has returned
   mutable std::mutex mutex;
   std::string last_grant_body;
 
@@ -113,8 +115,15 @@ bool SampleService::start() {
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port < 0) return false;
   // The socket listens from here on: a request sent before the thread runs waits for it.
-  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
-  return true;
+  s.thread = std::thread([&s] {
+    s.server.listen_after_bind();
+    s.ended = true;
+  });
+  // A stop before the server runs would find nothing to stop, and the server would then run
+  // on: start() returns once it runs (or has ended, having failed).
+  while (!s.server.is_running() && !s.ended)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return s.server.is_running();
 }
 
 void SampleService::stop() {
