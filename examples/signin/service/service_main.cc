@@ -93,10 +93,19 @@ int serve_in_background(const fs::path& dir) {
   std::_Exit(0);  // at once, as above
 }
 
+// Whether `pid` runs this same program: a pid file left behind by a service that was killed may
+// name a process that has since taken the number, which must never be stopped.
+bool runs_this_program(pid_t pid) {
+  std::error_code e1, e2;
+  const fs::path theirs = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", e1);
+  const fs::path ours = fs::read_symlink("/proc/self/exe", e2);
+  return !e1 && !e2 && theirs == ours;
+}
+
 int stop(const fs::path& dir) {
   pid_t pid = 0;
   std::ifstream(dir / "pid") >> pid;
-  if (pid > 0 && kill(pid, SIGTERM) == 0) {
+  if (pid > 0 && runs_this_program(pid) && kill(pid, SIGTERM) == 0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
