@@ -55,6 +55,10 @@ class TestServer {
 //   kCutShort           the same, but closes the connection in good order instead
 //   kEndless            sends a 200 without a length and 16 KiB of body a millisecond until the
 //                       client goes
+//   kCloseOnReuse       answers the connection's first request with a kept-alive 200 whose body
+//                       is the request's path, and closes the connection in good order, without
+//                       an answer, once the next request on it is in: as a server does whose
+//                       idle close races the client's next request
 // and without reading anything:
 //   kStopReading        never reads: a client that sends finds its peer's window shut, as
 //                       with a peer that vanished without a word
@@ -71,6 +75,7 @@ class RawServer {
     kResetMidBody,
     kCutShort,
     kEndless,
+    kCloseOnReuse,
     kStopReading
   };
   static constexpr std::size_t kAnnounced = 1u << 20;

@@ -106,6 +106,30 @@ TEST_F(Component, EachFailureEndsInOneAnswerWithItsErrorAndNoBody) {
   }
 }
 
+struct Resend {
+  const char* method;
+  std::string body;
+};
+
+// The server answers the first request of each connection and closes the connection, in good
+// order and unanswered, once the next one is in: the next request went out on a connection
+// that died before any byte of its answer came, and is sent once more on a fresh one.
+TEST_F(Component, RequestOnAConnectionClosedUnderItIsSentAgain) {
+  const Resend cases[] = {{"GET", ""}, {"POST", "payload"}};
+  for (const Resend& c : cases) {
+    SCOPED_TRACE(c.method);
+    for (const std::string path : {"/first", "/second"}) {
+      SCOPED_TRACE(path);
+      const Answer a =
+          http_.wait(http_.send(servers().url("close_on_reuse", path), c.method, "", c.body));
+      EXPECT_EQ(a.events, 1);
+      EXPECT_EQ(a.error, 0u);
+      EXPECT_EQ(a.status, 200u);
+      EXPECT_EQ(a.body, path);
+    }
+  }
+}
+
 TEST_F(Component, OnlyHttpAndHttpsUrlsAreFetched) {
   for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1:1/x", "gopher://127.0.0.1/"}) {
     SCOPED_TRACE(url);
