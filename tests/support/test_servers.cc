@@ -150,7 +150,11 @@ struct RawServer::Impl {
         return;
       }
       if (reused) {
-        close_in_good_order(s);
+        if (mode == kResetOnReuse) {
+          reset(s);
+        } else {
+          close_in_good_order(s);
+        }
         return;
       }
       answer(s, *request);
@@ -204,6 +208,7 @@ struct RawServer::Impl {
         send_then(s, headers + std::string(kSent, 'p'), false);
         break;
       case kCloseOnReuse:
+      case kResetOnReuse:
         write(s,
               std::make_shared<std::string>("HTTP/1.1 200 OK\r\nContent-Length: " +
                                             std::to_string(path.size()) + "\r\n\r\n" + path),

@@ -59,6 +59,8 @@ class TestServer {
 //                       is the request's path, and closes the connection in good order, without
 //                       an answer, once the next request on it is in: as a server does whose
 //                       idle close races the client's next request
+//   kResetOnReuse       the same, but resets the connection instead, as a server's idle close
+//                       does to a request that arrives after it
 // and without reading anything:
 //   kStopReading        never reads: a client that sends finds its peer's window shut, as
 //                       with a peer that vanished without a word
@@ -76,6 +78,7 @@ class RawServer {
     kCutShort,
     kEndless,
     kCloseOnReuse,
+    kResetOnReuse,
     kStopReading
   };
   static constexpr std::size_t kAnnounced = 1u << 20;

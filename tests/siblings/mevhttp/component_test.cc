@@ -107,21 +107,26 @@ TEST_F(Component, EachFailureEndsInOneAnswerWithItsErrorAndNoBody) {
 }
 
 struct Resend {
+  const char* server;
   const char* method;
   std::string body;
 };
 
-// The server answers the first request of each connection and closes the connection, in good
-// order and unanswered, once the next one is in: the next request went out on a connection
-// that died before any byte of its answer came, and is sent once more on a fresh one.
+// The servers answer the first request of each connection and end the connection, unanswered,
+// once the next one is in (in good order, or with a reset): the next request went out on a
+// connection that died before any byte of its answer came, and is sent once more on a fresh
+// one.
 TEST_F(Component, RequestOnAConnectionClosedUnderItIsSentAgain) {
-  const Resend cases[] = {{"GET", ""}, {"POST", "payload"}};
+  const Resend cases[] = {
+      {"close_on_reuse", "GET", ""},
+      {"close_on_reuse", "POST", "payload"},
+      {"reset_on_reuse", "GET", ""},
+  };
   for (const Resend& c : cases) {
-    SCOPED_TRACE(c.method);
+    SCOPED_TRACE(std::string(c.server) + " " + c.method);
     for (const std::string path : {"/first", "/second"}) {
       SCOPED_TRACE(path);
-      const Answer a =
-          http_.wait(http_.send(servers().url("close_on_reuse", path), c.method, "", c.body));
+      const Answer a = http_.wait(http_.send(servers().url(c.server, path), c.method, "", c.body));
       EXPECT_EQ(a.events, 1);
       EXPECT_EQ(a.error, 0u);
       EXPECT_EQ(a.status, 200u);

@@ -45,10 +45,14 @@ struct Request : RequestInputs {
   // request's callbacks never overlap. Recursive: WinHTTP may complete a call at once and
   // raise its callback on the calling thread, inside the callback that made the call.
   std::recursive_mutex lock;
-  int depth = 0;             // callbacks under way on the thread that holds `lock`
-  bool finishing = false;    // its answer is decided; no further WinHTTP call is made
-  TransferHandles open;      // while the transfer runs
-  TransferHandles to_close;  // closed once `lock` is let go (never inside WinHTTP's call)
+  int depth = 0;                   // callbacks under way on the thread that holds `lock`
+  bool finishing = false;          // its answer is decided; no further WinHTTP call is made
+  TransferHandles open;            // while the transfer runs
+  TransferHandles to_close;        // closed once `lock` is let go (never inside WinHTTP's call)
+  HINTERNET retired = nullptr;     // a failed try's request handle, closed the same way
+  HINTERNET connection = nullptr;  // the connection handle the request is opened on
+  bool fresh_connection = false;   // WinHTTP began a new connection for the try under way
+  bool resent = false;             // the request went out once more already
   Target target;
   std::shared_ptr<const TrustedCas> trusted;  // when SSL_CERT_FILE names the CAs (https only)
   bool has_length = false;
