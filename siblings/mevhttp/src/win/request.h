@@ -32,9 +32,10 @@ struct Request : RequestInputs {
   Worker* worker = nullptr;
 
   // References: one for the answer (given back once its OnReceive was raised), one for the
-  // starting thread while SendRequest runs, one for WinHTTP from the opening of the request
-  // handle to its HANDLE_CLOSING (WinHTTP may still write into `received` until then), and
-  // one for each thread that works on the request outside the worker's lock.
+  // starting thread while SendRequest runs, one for WinHTTP from the opening of each request
+  // handle (a request sent once more has two) to its HANDLE_CLOSING (WinHTTP may still write
+  // into `received` until then), and one for each thread that works on the request outside
+  // the worker's lock.
   std::atomic<int> refs{2};
   void add_ref() { refs.fetch_add(1, std::memory_order_relaxed); }
   void release() {
