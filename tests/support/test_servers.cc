@@ -209,6 +209,10 @@ struct RawServer::Impl {
         break;
       case kCloseOnReuse:
       case kResetOnReuse:
+        if (path == "/stall") {
+          held.push_back(s);
+          break;
+        }
         write(s,
               std::make_shared<std::string>("HTTP/1.1 200 OK\r\nContent-Length: " +
                                             std::to_string(path.size()) + "\r\n\r\n" + path),

@@ -61,6 +61,7 @@ class TestServer {
 //                       idle close races the client's next request
 //   kResetOnReuse       the same, but resets the connection instead, as a server's idle close
 //                       does to a request that arrives after it
+//                       (both leave a first request for "/stall" unanswered, like kStall)
 // and without reading anything:
 //   kStopReading        never reads: a client that sends finds its peer's window shut, as
 //                       with a peer that vanished without a word
