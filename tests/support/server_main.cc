@@ -10,9 +10,9 @@
 // (the same routes, but idle connections are kept 5 s instead of 1 s), "tls" (a
 // certificate for localhost and 127.0.0.1), "tls_wrong_host", "tls_leaf_issued" (a certificate
 // for localhost issued by tls's, which is no CA), "refused", "reset", "stall",
-// "stall_after_headers", "reset_mid_body", "cut_short", "endless", "stop_reading" (the modes of
-// RawServer), and the files "ca" (the CA that issued both
-// certificates) and "other_ca" (a CA that issued neither). The servers end by themselves after
+// "stall_after_headers", "reset_mid_body", "cut_short", "endless", "close_on_reuse",
+// "reset_on_reuse", "stop_reading" (the modes of RawServer), and the files "ca" (the CA that issued
+// both certificates) and "other_ca" (a CA that issued neither). The servers end by themselves after
 // an hour, so that a run that never stops them leaves nothing behind for long.
 #include <signal.h>
 #include <sys/stat.h>
@@ -64,6 +64,7 @@ int serve(const fs::path& dir) {
   RawServer reset(RawServer::kReset), stall(RawServer::kStall),
       stall_after_headers(RawServer::kStallAfterHeaders), reset_mid_body(RawServer::kResetMidBody),
       cut_short(RawServer::kCutShort), endless(RawServer::kEndless),
+      close_on_reuse(RawServer::kCloseOnReuse), reset_on_reuse(RawServer::kResetOnReuse),
       stop_reading(RawServer::kStopReading);
   const fs::path endpoints = dir / "endpoints";
   const fs::path part = dir / "endpoints.part";
@@ -74,9 +75,10 @@ int serve(const fs::path& dir) {
         << tls_leaf_issued.port() << "\nrefused " << testing_http::refused_port() << "\nreset "
         << reset.port() << "\nstall " << stall.port() << "\nstall_after_headers "
         << stall_after_headers.port() << "\nreset_mid_body " << reset_mid_body.port()
-        << "\ncut_short " << cut_short.port() << "\nendless " << endless.port() << "\nstop_reading "
-        << stop_reading.port() << "\nca " << pki.ca_file() << "\nother_ca " << pki.other_ca_file()
-        << "\n";
+        << "\ncut_short " << cut_short.port() << "\nendless " << endless.port()
+        << "\nclose_on_reuse " << close_on_reuse.port() << "\nreset_on_reuse "
+        << reset_on_reuse.port() << "\nstop_reading " << stop_reading.port() << "\nca "
+        << pki.ca_file() << "\nother_ca " << pki.other_ca_file() << "\n";
   }
   fs::rename(part, endpoints);  // readers never see half a file
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);

@@ -138,13 +138,23 @@ struct RawServer::Impl {
   }
   // Answers once the request's head is in (or the client stopped sending): an answer and a
   // close while part of the request is still unread would make the close a reset.
-  void read_head(const Socket& s, const std::shared_ptr<std::string>& request) {
+  // `reused`: the connection answered a request before.
+  void read_head(const Socket& s, const std::shared_ptr<std::string>& request,
+                 bool reused = false) {
     auto buffer = std::make_shared<std::vector<char>>(4096);
-    s->async_read_some(asio::buffer(*buffer), [this, s, request, buffer](
+    s->async_read_some(asio::buffer(*buffer), [this, s, request, buffer, reused](
                                                   boost::system::error_code ec, std::size_t n) {
       request->append(buffer->data(), n);
       if (!ec && request->find("\r\n\r\n") == std::string::npos && request->size() < kHeadLimit) {
-        read_head(s, request);
+        read_head(s, request, reused);
+        return;
+      }
+      if (reused) {
+        if (mode == kResetOnReuse) {
+          reset(s);
+        } else {
+          close_in_good_order(s);
+        }
         return;
       }
       answer(s, *request);
@@ -197,6 +207,17 @@ struct RawServer::Impl {
       case kCutShort:
         send_then(s, headers + std::string(kSent, 'p'), false);
         break;
+      case kCloseOnReuse:
+      case kResetOnReuse:
+        if (path == "/stall") {
+          held.push_back(s);
+          break;
+        }
+        write(s,
+              std::make_shared<std::string>("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                            std::to_string(path.size()) + "\r\n\r\n" + path),
+              [this](const Socket& s) { read_head(s, std::make_shared<std::string>(), true); });
+        break;
       case kEndless: {
         ++streams;
         Streams* named = &by_path[path];  // map nodes stay where they are
@@ -230,13 +251,16 @@ struct RawServer::Impl {
     write(s, std::make_shared<std::string>(std::move(text)), [this, then_reset](const Socket& s) {
       if (then_reset) {
         reset(s);
-        return;
+      } else {
+        close_in_good_order(s);
       }
-      boost::system::error_code ignored;
-      s->shutdown(tcp::socket::shutdown_send, ignored);
-      held.push_back(s);
-      drain(s);
     });
+  }
+  void close_in_good_order(const Socket& s) {
+    boost::system::error_code ignored;
+    s->shutdown(tcp::socket::shutdown_send, ignored);
+    held.push_back(s);
+    drain(s);
   }
   // Writes a chunk a millisecond until a write fails, which is how a client that went away
   // shows.

@@ -55,6 +55,13 @@ class TestServer {
 //   kCutShort           the same, but closes the connection in good order instead
 //   kEndless            sends a 200 without a length and 16 KiB of body a millisecond until the
 //                       client goes
+//   kCloseOnReuse       answers the connection's first request with a kept-alive 200 whose body
+//                       is the request's path, and closes the connection in good order, without
+//                       an answer, once the next request on it is in: as a server does whose
+//                       idle close races the client's next request
+//   kResetOnReuse       the same, but resets the connection instead, as a server's idle close
+//                       does to a request that arrives after it
+//                       (both leave a first request for "/stall" unanswered, like kStall)
 // and without reading anything:
 //   kStopReading        never reads: a client that sends finds its peer's window shut, as
 //                       with a peer that vanished without a word
@@ -71,6 +78,8 @@ class RawServer {
     kResetMidBody,
     kCutShort,
     kEndless,
+    kCloseOnReuse,
+    kResetOnReuse,
     kStopReading
   };
   static constexpr std::size_t kAnnounced = 1u << 20;

@@ -106,6 +106,62 @@ TEST_F(Component, EachFailureEndsInOneAnswerWithItsErrorAndNoBody) {
   }
 }
 
+struct Resend {
+  const char* server;
+  const char* method;
+  std::string body;
+};
+
+// The servers answer the first request of each connection and end the connection, unanswered,
+// once the next one is in (in good order, or with a reset): the next request went out on a
+// connection that died before any byte of its answer came, and is sent once more on a fresh
+// one.
+TEST_F(Component, RequestOnAConnectionClosedUnderItIsSentAgain) {
+  const Resend cases[] = {
+      {"close_on_reuse", "GET", ""},
+      {"close_on_reuse", "POST", "payload"},
+      {"reset_on_reuse", "GET", ""},
+  };
+  for (const Resend& c : cases) {
+    SCOPED_TRACE(std::string(c.server) + " " + c.method);
+    for (const std::string path : {"/first", "/second"}) {
+      SCOPED_TRACE(path);
+      const Answer a = http_.wait(http_.send(servers().url(c.server, path), c.method, "", c.body));
+      EXPECT_EQ(a.events, 1);
+      EXPECT_EQ(a.error, 0u);
+      EXPECT_EQ(a.status, 200u);
+      EXPECT_EQ(a.body, path);
+    }
+  }
+}
+
+// A request sent once more is still the caller's: CloseRequest ends it at once, and its
+// time-out still ends it.
+TEST_F(Component, RequestSentAgainCanStillBeClosedAndTimeOut) {
+  for (const bool with_timeout : {false, true}) {
+    SCOPED_TRACE(with_timeout ? "timeout" : "close");
+    ASSERT_EQ(http_.wait(http_.send(servers().url("close_on_reuse", "/first"))).body, "/first");
+    const auto started = std::chrono::steady_clock::now();
+    // Out on the kept connection, which the server closes; sent again, it gets no answer.
+    const mevHANDLE h = http_.send(servers().url("close_on_reuse", "/stall"));
+    ASSERT_NE(h, 0u);
+    if (with_timeout) {
+      EXPECT_EQ(http_.client().SetOption(h, mevhttp::kOptionConnectTimeout, 120), mevS_OK);
+    } else {
+      EXPECT_EQ(http_.wait(h, 1500ms).events, 0);
+      EXPECT_TRUE(http_.running(h));
+      EXPECT_EQ(http_.client().CloseRequest(h), mevS_OK);
+    }
+    const Answer a = http_.wait(h);
+    EXPECT_EQ(a.events, 1);
+    EXPECT_EQ(a.error, with_timeout ? 28u : 42u);
+    EXPECT_FALSE(a.has_body);
+    if (with_timeout) {
+      EXPECT_GE(std::chrono::steady_clock::now() - started, 1000ms);
+    }
+  }
+}
+
 TEST_F(Component, OnlyHttpAndHttpsUrlsAreFetched) {
   for (const char* url : {"file:///etc/hostname", "ftp://127.0.0.1:1/x", "gopher://127.0.0.1/"}) {
     SCOPED_TRACE(url);

@@ -32,9 +32,10 @@ struct Request : RequestInputs {
   Worker* worker = nullptr;
 
   // References: one for the answer (given back once its OnReceive was raised), one for the
-  // starting thread while SendRequest runs, one for WinHTTP from the opening of the request
-  // handle to its HANDLE_CLOSING (WinHTTP may still write into `received` until then), and
-  // one for each thread that works on the request outside the worker's lock.
+  // starting thread while SendRequest runs, one for WinHTTP from the opening of each request
+  // handle (a request sent once more has two) to its HANDLE_CLOSING (WinHTTP may still write
+  // into `received` until then), and one for each thread that works on the request outside
+  // the worker's lock.
   std::atomic<int> refs{2};
   void add_ref() { refs.fetch_add(1, std::memory_order_relaxed); }
   void release() {
@@ -45,10 +46,14 @@ struct Request : RequestInputs {
   // request's callbacks never overlap. Recursive: WinHTTP may complete a call at once and
   // raise its callback on the calling thread, inside the callback that made the call.
   std::recursive_mutex lock;
-  int depth = 0;             // callbacks under way on the thread that holds `lock`
-  bool finishing = false;    // its answer is decided; no further WinHTTP call is made
-  TransferHandles open;      // while the transfer runs
-  TransferHandles to_close;  // closed once `lock` is let go (never inside WinHTTP's call)
+  int depth = 0;                   // callbacks under way on the thread that holds `lock`
+  bool finishing = false;          // its answer is decided; no further WinHTTP call is made
+  TransferHandles open;            // while the transfer runs
+  TransferHandles to_close;        // closed once `lock` is let go (never inside WinHTTP's call)
+  HINTERNET retired = nullptr;     // a failed try's request handle, closed the same way
+  HINTERNET connection = nullptr;  // the connection handle the request is opened on
+  bool fresh_connection = false;   // WinHTTP began a new connection for the try under way
+  bool resent = false;             // the request went out once more already
   Target target;
   std::shared_ptr<const TrustedCas> trusted;  // when SSL_CERT_FILE names the CAs (https only)
   bool has_length = false;

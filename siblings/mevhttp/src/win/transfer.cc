@@ -62,12 +62,14 @@ void CALLBACK Worker::on_status(HINTERNET h, DWORD_PTR context, DWORD code, void
   r.add_ref();
   r.last_activity_ms = GetTickCount64();
   TransferHandles closing;
+  HINTERNET retired = nullptr;
   {
     std::lock_guard lock(r.lock);
     ++r.depth;
     if (!r.finishing) {
       try {
-        r.worker->advance(r, h, code, info, length);
+        // A try that was sent once more has nothing left to say.
+        if (h == r.open.request) r.worker->advance(r, h, code, info, length);
       } catch (...) {  // nothing may reach WinHTTP's thread (the buffers are all that throws)
         r.worker->finish(r, kOutOfMemory);
       }
@@ -77,9 +79,13 @@ void CALLBACK Worker::on_status(HINTERNET h, DWORD_PTR context, DWORD code, void
       wipe(r.received);
       std::string().swap(r.received);
     }
-    if (--r.depth == 0) closing = std::exchange(r.to_close, {});
+    if (--r.depth == 0) {
+      closing = std::exchange(r.to_close, {});
+      retired = std::exchange(r.retired, nullptr);
+    }
   }
   closing.close();
+  if (retired != nullptr) WinHttpCloseHandle(retired);
   r.release();
 }
 
@@ -100,47 +106,55 @@ void Worker::begin(Request& r) {
       return;
     }
   }
-  TransferHandles h;
-  HINTERNET connection = shared_connection(r.target);
-  if (connection == nullptr) {
-    connection = h.connection = WinHttpConnect(session_, r.target.host.c_str(), r.target.port, 0);
+  r.connection = shared_connection(r.target);
+  if (r.connection == nullptr) {
+    HINTERNET own = WinHttpConnect(session_, r.target.host.c_str(), r.target.port, 0);
+    if (own == nullptr) {
+      end(r, curl_code_of(GetLastError(), true));
+      return;
+    }
+    std::lock_guard lock(r.lock);
+    r.open.connection = r.connection = own;
   }
-  if (connection != nullptr) {
-    h.request = WinHttpOpenRequest(connection, widen(r.method).c_str(), r.target.path.c_str(),
-                                   nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                   r.target.secure ? WINHTTP_FLAG_SECURE : 0);
-  }
+  send(r);
+}
+
+void Worker::send(Request& r) {
+  HINTERNET request = WinHttpOpenRequest(
+      r.connection, widen(r.method).c_str(), r.target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+      WINHTTP_DEFAULT_ACCEPT_TYPES, r.target.secure ? WINHTTP_FLAG_SECURE : 0);
   DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&r);
-  if (h.request == nullptr ||
-      !WinHttpSetOption(h.request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
+  if (request == nullptr ||
+      !WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context)) {
     const DWORD failure = GetLastError();
-    h.close();
+    // Without its context the handle raises no callback of this request: it is closed at once.
+    if (request != nullptr) WinHttpCloseHandle(request);
     end(r, curl_code_of(failure, true));
     return;
   }
   r.add_ref();  // WinHTTP's, until the request handle's HANDLE_CLOSING
   {
     std::lock_guard lock(r.lock);
-    r.open = h;
+    r.open.request = request;
   }
   // With the caller's CAs only the unknown root is let through; the chain is checked against
   // those CAs before the body goes out, which also holds the body back until then. Such a
   // connection is never kept for another request: WinHTTP (under Wine across sessions too)
   // would hand it to one that the system's CAs must vouch for, unchecked.
-  if (!set_request_defaults(h.request, &Worker::on_status, r.trusted != nullptr)) {
+  if (!set_request_defaults(request, &Worker::on_status, r.trusted != nullptr)) {
     end(r, kFailedInit);
     return;
   }
   if (r.trusted) {
     DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
-    WinHttpSetOption(h.request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
     r.body_held = !r.body.empty();
   }
   const std::wstring headers = header_block(r.header_lines, r.method == "POST" || !r.body.empty());
   const DWORD size = static_cast<DWORD>(r.body.size());
   void* optional = r.body_held || r.body.empty() ? WINHTTP_NO_REQUEST_DATA : r.body.data();
   // After this call the callbacks own the transfer; this thread touches it only through end().
-  if (!WinHttpSendRequest(h.request, headers.c_str(), static_cast<DWORD>(headers.size()), optional,
+  if (!WinHttpSendRequest(request, headers.c_str(), static_cast<DWORD>(headers.size()), optional,
                           optional == WINHTTP_NO_REQUEST_DATA ? 0 : size, size, context)) {
     end(r, curl_code_of(GetLastError(), true));
   }
@@ -174,8 +188,15 @@ void Worker::advance(Request& r, HINTERNET h, DWORD code, void* info, DWORD leng
     case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
       on_read(r, h, length);
       break;
+    case WINHTTP_CALLBACK_STATUS_CONNECTING_TO_SERVER:
+      r.fresh_connection = true;
+      break;
     case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR: {
       const auto* result = static_cast<const WINHTTP_ASYNC_RESULT*>(info);
+      if (worth_resending(r, *result)) {
+        resend(r);
+        break;
+      }
       const bool sending =
           result->dwResult == API_SEND_REQUEST || result->dwResult == API_WRITE_DATA;
       finish(r, curl_code_of(result->dwError, sending));

@@ -49,6 +49,9 @@ class Worker {
   static void CALLBACK on_status(HINTERNET handle, DWORD_PTR context, DWORD code, void* info,
                                  DWORD length);
   void begin(Request& r);
+  // Opens a request handle on r.connection and sends the request through it; a request that
+  // cannot go out ends with its error. Called by begin() and, holding r.lock, by resend().
+  void send(Request& r);
   void advance(Request& r, HINTERNET h, DWORD code, void* info, DWORD length);
   void check_server(Request& r, HINTERNET h);
   void send_held_body(Request& r, HINTERNET h);
@@ -62,6 +65,11 @@ class Worker {
   void finish(Request& r, std::uint32_t error, bool with_body = false) noexcept;
   // finish() from outside WinHTTP's callbacks; false when the answer was decided already.
   bool end(Request& r, std::uint32_t error);
+
+  // resend.cc: a request whose kept-alive connection died before any answer goes out again.
+  static bool worth_resending(const Request& r, const WINHTTP_ASYNC_RESULT& result);
+  // Under r.lock, in a callback of the failed try.
+  void resend(Request& r);
 
   // worker.cc
   HINTERNET shared_connection(const Target& target);
