@@ -56,7 +56,7 @@ int serve(const fs::path& dir) {
   TestServer plain(256);  // closes a connection idle for a second, which some suites look at
   // The same for suites that send many requests under load, where a connection may wait more
   // than a second for its next request: a request sent just as the server closes such a
-  // connection would fail, and that race is not what they test.
+  // connection is sent again on a new one, and that race is not what they test.
   TestServer plain_lasting(256, kIdleSeconds);
   TestServer tls(pki.server_cert(), pki.server_key(), 32, kIdleSeconds);
   TestServer tls_wrong_host(pki.wrong_host_cert(), pki.wrong_host_key(), 8, kIdleSeconds);
