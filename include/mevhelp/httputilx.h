@@ -75,7 +75,8 @@ inline constexpr unsigned long kInvokeBuildOnly = 16;
 
 // Starts a request. `url` and `headers` are zero-terminated; empty headers send
 // "Content-Type: application/x-www-form-urlencoded;charset:utf-8". The `post_size` bytes at
-// `post_data` are copied (null only with size 0; at most 2^32 - 1 bytes).
+// `post_data` are copied (null only with size 0; at most 2^32 - 1 bytes, and on a 32-bit
+// system no more than the copy can be allocated).
 // `set_connect_timeout` applies a 120-second connection time-out. `timeout` is not used (see
 // above for how to bound a request). `user_context` reaches the callback as its first
 // argument, converted to long (a value above LONG_MAX arrives negative).
