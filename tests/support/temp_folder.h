@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_files {
@@ -61,6 +62,11 @@ class TempFolder {
     std::ofstream(path_ / from_utf8(name), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
+    return file(name);
+  }
+  std::string write(const std::string& name, std::string_view bytes) const {
+    std::ofstream(path_ / from_utf8(name), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file(name);
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/binary_builders.h"
+#include "support/temp_folder.h"
 #include "tools/tool_runner.h"
 
 namespace {
@@ -119,7 +120,7 @@ TEST(ToolBase64RoundTripTest, LargeInputSurvivesEncodeThenDecode) {
   std::mt19937 random(7);
   std::string data(5 * 1000 * 1000 + 2, '\0');
   for (char& c : data) c = static_cast<char>(random());
-  const tool_test::Scratch scratch;
+  const testing_files::TempFolder scratch;
   const std::string file = scratch.write("data", data);
   const tool_test::Run encoded = run_tool({"base64", "encode", file});
   ASSERT_EQ(encoded.status, 0) << encoded.err;
@@ -213,7 +214,7 @@ class ToolVersionTest : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ToolVersionTest, ReadsTheFileVersion) {
   const VersionCase& c = GetParam();
-  const tool_test::Scratch scratch;
+  const testing_files::TempFolder scratch;
   std::vector<std::string> args = c.args;
   for (std::string& arg : args) {
     if (arg == "@PE") arg = scratch.write("sample.dll", pe_with_version(u"11, 7, 0, 12345"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "tools/tool_runner.h"
 
 namespace {
@@ -178,11 +179,11 @@ class ToolParseErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ToolParseErrorTest, ExitsWithTheDocumentedStatus) {
   const ErrorCase& c = GetParam();
-  const tool_test::Scratch scratch;
+  const testing_files::TempFolder scratch;
   std::vector<std::string> args = c.args;
   for (std::string& arg : args) {
     if (arg == "@FILE") arg = scratch.write("bad.xml", c.file_content);
-    if (arg == "@FOLDER") arg = scratch.path("");
+    if (arg == "@FOLDER") arg = scratch.str();
   }
   const tool_test::Run run = run_tool(args, c.input);
   EXPECT_EQ(run.status, c.status) << run.err;
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(BadInput, ToolParseErrorTest, ::testing::ValuesIn(kCase
 // An input of exactly the limit is read; one byte more is refused, from a file (whose size is
 // known before reading) and from standard input (whose size is not).
 TEST(ToolInputLimitTest, TheLimitItselfIsAllowed) {
-  const tool_test::Scratch scratch;
+  const testing_files::TempFolder scratch;
   const std::string doc = "<zltapi><response><result>success</result></response></zltapi>\n";
   const std::string file = scratch.write("answer.xml", doc);
   for (const bool from_stdin : {false, true}) {

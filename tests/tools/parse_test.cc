@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "tools/tool_runner.h"
 
 namespace {
@@ -234,7 +235,7 @@ TEST(ToolParseLayoutTest, GroupsFollowTheBaseOrder) {
 // Records nested in records: a full profile with typed phones and e-mails and a company
 // address; and a Latin-1 document, whose texts reach the JSON as UTF-8.
 TEST(ToolParseNestedTest, FullProfileRecordsAndConvertedText) {
-  const tool_test::Scratch scratch;
+  const testing_files::TempFolder scratch;
   const std::string file =
       scratch.write("profile.xml", R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 <zltapi><return><user>

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
+
+#include "support/temp_folder.h"
 
 namespace tool_test {
 namespace {
@@ -39,39 +41,21 @@ nlohmann::json Run::json() const {
   }
 }
 
-Scratch::Scratch() {
-  std::random_device random;
-  folder_ = std::filesystem::temp_directory_path() /
-            ("mevhelp_tool_test_" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(folder_);
-}
-
-Scratch::~Scratch() {
-  std::error_code ec;
-  std::filesystem::remove_all(folder_, ec);
-}
-
-std::string Scratch::write(const std::string& name, const std::string& content) const {
-  const std::filesystem::path file = folder_ / name;
-  std::ofstream(file, std::ios::binary) << content;
-  return file.string();
-}
-
 Run run_tool(const std::vector<std::string>& args, const std::optional<std::string>& input,
              const std::vector<std::string>& env, const std::string& out_file) {
-  Scratch scratch;
+  testing_files::TempFolder scratch;
   std::ostringstream command;
   for (const std::string& assignment : env) command << assignment << ' ';
   command << quote(MEVHELP_TOOL);
   for (const std::string& arg : args) command << ' ' << quote(arg);
   command << (input ? " <" + quote(scratch.write("stdin", *input)) : std::string(" <&-")) << " >"
-          << quote(out_file.empty() ? scratch.path("stdout") : out_file) << " 2>"
-          << quote(scratch.path("stderr"));
+          << quote(out_file.empty() ? scratch.file("stdout") : out_file) << " 2>"
+          << quote(scratch.file("stderr"));
   const int raw = std::system(command.str().c_str());
   Run run;
   run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = slurp(scratch.path("stdout"));
-  run.err = slurp(scratch.path("stderr"));
+  run.out = slurp(scratch.file("stdout"));
+  run.err = slurp(scratch.file("stderr"));
   return run;
 }
 

@@ -2,7 +2,6 @@
 #ifndef MEVHELP_TESTS_TOOLS_TOOL_RUNNER_H_
 #define MEVHELP_TESTS_TOOLS_TOOL_RUNNER_H_
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,22 +15,6 @@ struct Run {
   std::string err;
   // Standard output read as JSON; a failed test (and null) when it is not JSON.
   nlohmann::json json() const;
-};
-
-// A folder of its own for one test's files, removed at the end.
-class Scratch {
- public:
-  Scratch();
-  ~Scratch();
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
-  // Writes `content` to a file named `name` in the folder and returns its path.
-  std::string write(const std::string& name, const std::string& content) const;
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
- private:
-  std::filesystem::path folder_;
 };
 
 // Runs the tool with `args`, `input` on standard input (no `input`: standard input closed)
