@@ -290,6 +290,9 @@ TEST_F(Component, OptionsAndSlotsRefuseWhatTheyCannotDo) {
   EXPECT_EQ(h, 0u);
 }
 
+// Against the server that keeps idle connections for seconds: one that closes them after a
+// second may close a connection that waited that long under load, and a new connection would
+// then count as one more, though the client kept the old one as it should.
 TEST_F(Component, ManyRequestsInFlightShareKeptAliveConnections) {
   for (int in_flight : {64, 128}) {
     SCOPED_TRACE(in_flight);
@@ -297,7 +300,7 @@ TEST_F(Component, ManyRequestsInFlightShareKeptAliveConnections) {
     for (int round = 0; round < 5; ++round) {
       std::vector<mevHANDLE> handles;
       for (int i = 0; i < in_flight; ++i)
-        handles.push_back(http_.send(servers().url("plain", "/peer")));
+        handles.push_back(http_.send(servers().url("plain_lasting", "/peer")));
       for (mevHANDLE h : handles) {
         const Answer a = http_.wait(h);
         ASSERT_EQ(a.error, 0u);
