@@ -60,6 +60,23 @@ openssl req -in alice.csr -outform DER -out alice.csr.der
 sed 's/alice/alicf/' alice.csr.der > tampered.der
 openssl req -inform DER -in tampered.der -out tampered.csr 2>/dev/null
 
+# The test servers' TLS certificates, issued by Test CA on EC keys (quick handshakes): one for
+# 127.0.0.1 and localhost, one naming another host, and one for localhost issued by the first,
+# which is no CA, sent with that issuer.
+tls() {
+  printf '%s\n' "subjectAltName=$2" 'basicConstraints=CA:FALSE' 'extendedKeyUsage=serverAuth' \
+    > "$1.ext"
+  openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$1.key" \
+    -out "$1.csr" -subj "/CN=$1" 2>/dev/null
+  openssl x509 -req -in "$1.csr" -CA "$3.crt" -CAkey "$3.key" -set_serial "$4" -days $days \
+    -extfile "$1.ext" -out "$1.crt" 2>/dev/null
+  rm "$1.csr"
+}
+tls tls_server 'IP:127.0.0.1,DNS:localhost' ca 3001
+tls tls_wrong_host 'DNS:other.invalid' ca 3002
+tls tls_leaf_issued 'IP:127.0.0.1,DNS:localhost' tls_server 3003
+cat tls_leaf_issued.crt tls_server.crt > tls_leaf_issued_chain.crt
+
 rm -f ./*.ext ./*.srl
 cd ..
 rm -rf "$out"

@@ -44,9 +44,9 @@ int serve(const fs::path& dir) {
   signal(SIGINT, on_signal);
   signal(SIGTERM, on_signal);
   signal(SIGPIPE, SIG_IGN);
-  TestPki pki;
+  const TestPki pki(MEVHELP_TEST_PKI_DIR);
   if (!pki.ok()) {
-    std::cerr << "the openssl command could not make the test certificates\n";
+    std::cerr << "the test PKI folder " MEVHELP_TEST_PKI_DIR " lacks the TLS certificates\n";
     return 1;
   }
   // Many clients at once: every suite of a parallel test run shares these servers. A client

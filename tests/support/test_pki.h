@@ -8,10 +8,15 @@
 //                                      subjectAltName DNS:alice.example.com
 //     alice_expired                    alice's key, expired yesterday
 //     bob, carol                       CN=bob, CN=carol
+//     tls_server                       the TLS servers' certificate: 127.0.0.1 and localhost
+//       tls_leaf_issued                localhost, issued by a certificate that is no CA
+//     tls_wrong_host                   the TLS servers' certificate for another host name
 //   "Other CA" (other_ca)              self-signed, trusted by no test engine
 //     mallory                          CN=alice
 //
-// Leaf certificates are version 3, not CAs, for signatures and key encipherment. alice_csr is
+// The TLS certificates are on EC keys, for server authentication; tls_leaf_issued_chain.crt
+// holds tls_leaf_issued with its issuer. The other leaf certificates are version 3, not CAs,
+// for signatures and key encipherment. alice_csr is
 // the request of alice's key. Every key is RSA-2048 PEM (PKCS#8, not encrypted). With them,
 // what OpenSSL made from them, for suites that cannot call OpenSSL (the Windows build's).
 //

@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <random>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -327,49 +324,16 @@ int refused_port() {
   return held.local_endpoint().port();
 }
 
-namespace {
+TestPki::TestPki(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
-bool run(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-}  // namespace
-
-TestPki::TestPki() {
-  std::random_device random;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("mevhelp-pki-" + std::to_string(random()) + std::to_string(random()));
-  std::filesystem::create_directories(dir_);
-  const std::string d = dir_.string() + "/";
-  const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-  auto make_ca = [&](const std::string& name, const std::string& cn) {
-    return run("openssl req -x509" + key + " -keyout " + d + name + ".key -out " + d + name +
-               ".pem -days 2 -subj '/CN=" + cn +
-               "' -addext basicConstraints=critical,CA:TRUE -addext keyUsage=keyCertSign,cRLSign");
-  };
-  auto make_leaf = [&](const std::string& name, const std::string& san, const std::string& issuer) {
-    std::ofstream(d + name + ".ext") << "subjectAltName=" << san
-                                     << "\nbasicConstraints=CA:FALSE\n"
-                                        "extendedKeyUsage=serverAuth\n";
-    return run("openssl req" + key + " -keyout " + d + name + ".key -out " + d + name +
-               ".csr -subj '/CN=" + name + "'") &&
-           run("openssl x509 -req -in " + d + name + ".csr -CA " + d + issuer + ".pem -CAkey " + d +
-               issuer + ".key -CAcreateserial -days 2 -out " + d + name + ".pem -extfile " + d +
-               name + ".ext");
-  };
-  ok_ = make_ca("ca", "mevhelp test CA") && make_ca("other-ca", "mevhelp other CA") &&
-        make_leaf("server", "IP:127.0.0.1,DNS:localhost", "ca") &&
-        make_leaf("wrong", "DNS:other.invalid", "ca") &&
-        make_leaf("leaf-issued", "IP:127.0.0.1,DNS:localhost", "server");
-  // The server sends the leaf-issued certificate with its issuer, which is no CA.
-  std::ofstream chain(d + "leaf-issued-chain.pem");
-  chain << std::ifstream(d + "leaf-issued.pem").rdbuf() << std::ifstream(d + "server.pem").rdbuf();
-  ok_ = ok_ && chain.good();
-}
-
-TestPki::~TestPki() {
+bool TestPki::ok() const {
   std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  for (const std::string& f :
+       {ca_file(), other_ca_file(), server_cert(), server_key(), wrong_host_cert(),
+        wrong_host_key(), leaf_issued_chain(), leaf_issued_key()}) {
+    if (!std::filesystem::is_regular_file(f, ignored)) return false;
+  }
+  return true;
 }
 
 }  // namespace testing_http

@@ -1,5 +1,6 @@
 // Servers on 127.0.0.1 for the HTTP tests: a cpp-httplib server (plain or TLS) with a few
-// routes, a raw acceptor that resets or stalls its connections, and a test CA made on the fly.
+// routes, a raw acceptor that resets or stalls its connections, and the TLS certificates of
+// the build's test PKI.
 #ifndef MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
 #define MEVHELP_TESTS_HTTP_TEST_SERVERS_H_
 
@@ -104,28 +105,27 @@ class RawServer {
 // A port on 127.0.0.1 where nothing listens, and nothing will while the process runs.
 int refused_port();
 
-// A test CA and server certificates, made with the openssl command in a fresh folder that is
-// removed again at the end.
+// The TLS servers' CAs, certificates and keys in the build's test PKI folder (test_pki.h).
 class TestPki {
  public:
-  TestPki();
-  ~TestPki();
-  bool ok() const { return ok_; }
-  std::string ca_file() const { return (dir_ / "ca.pem").string(); }
-  std::string other_ca_file() const { return (dir_ / "other-ca.pem").string(); }
+  explicit TestPki(std::filesystem::path dir);
+  // Every file below is there.
+  bool ok() const;
+  std::string ca_file() const { return file("ca.crt"); }
+  std::string other_ca_file() const { return file("other_ca.crt"); }
   // Certificate for IP 127.0.0.1 and localhost, and one naming another host, both issued by
   // ca_file().
-  std::string server_cert() const { return (dir_ / "server.pem").string(); }
-  std::string server_key() const { return (dir_ / "server.key").string(); }
-  std::string wrong_host_cert() const { return (dir_ / "wrong.pem").string(); }
-  std::string wrong_host_key() const { return (dir_ / "wrong.key").string(); }
+  std::string server_cert() const { return file("tls_server.crt"); }
+  std::string server_key() const { return file("tls_server.key"); }
+  std::string wrong_host_cert() const { return file("tls_wrong_host.crt"); }
+  std::string wrong_host_key() const { return file("tls_wrong_host.key"); }
   // A certificate for localhost issued by server_cert(), which is no CA, with that issuer.
-  std::string leaf_issued_chain() const { return (dir_ / "leaf-issued-chain.pem").string(); }
-  std::string leaf_issued_key() const { return (dir_ / "leaf-issued.key").string(); }
+  std::string leaf_issued_chain() const { return file("tls_leaf_issued_chain.crt"); }
+  std::string leaf_issued_key() const { return file("tls_leaf_issued.key"); }
 
  private:
+  std::string file(const char* name) const { return (dir_ / name).string(); }
   std::filesystem::path dir_;
-  bool ok_ = false;
 };
 
 }  // namespace testing_http

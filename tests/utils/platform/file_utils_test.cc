@@ -69,7 +69,7 @@ const std::string kNonAscii = "r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5.txt";  // "rés
 class UniqueNameTest : public ::testing::Test {
  protected:
   void present(const std::vector<std::string>& names) {
-    for (const std::string& name : names) folder_.write(name, {});
+    for (const std::string& name : names) folder_.write(name, "");
   }
   testing_bin::TempFolder folder_;
   FileUtilsImpl impl_;
