@@ -38,6 +38,13 @@ openssl x509 -req -in alice.csr -CA ca.crt -CAkey ca.key -set_serial 1002 -days 
 issue bob '/CN=bob' ca 1003 leaf.ext
 issue carol '/CN=carol' ca 1004 leaf.ext
 issue dave '/CN=dave' intermediate 2001 leaf.ext
+# eve is issued by a certificate that may sign certificates by its key usage but is no CA by
+# its basic constraints, and is sent with it.
+printf '%s\n' 'basicConstraints=critical,CA:FALSE' 'keyUsage=critical,keyCertSign,digitalSignature' \
+  'subjectKeyIdentifier=hash' 'authorityKeyIdentifier=keyid,issuer' > not_a_ca.ext
+issue not_a_ca '/CN=Not A CA' ca 1005 not_a_ca.ext
+issue eve '/CN=eve' not_a_ca 1006 leaf.ext
+cat eve.crt not_a_ca.crt > eve_chain.crt
 # Names alice, but issued by a CA that nobody trusts.
 issue mallory '/CN=alice' other_ca 7 leaf.ext
 

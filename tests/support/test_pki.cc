@@ -37,6 +37,7 @@ Pki read_pki() {
       {&p.carol_crt, "carol.crt"},
       {&p.dave_key, "dave.key"},
       {&p.dave_crt, "dave.crt"},
+      {&p.eve_chain_crt, "eve_chain.crt"},
       {&p.mallory_key, "mallory.key"},
       {&p.mallory_crt, "mallory.crt"},
       {&p.alice_pkcs1_key, "alice_pkcs1.key"},

@@ -8,6 +8,8 @@
 //                                      subjectAltName DNS:alice.example.com
 //     alice_expired                    alice's key, expired yesterday
 //     bob, carol                       CN=bob, CN=carol
+//     not_a_ca                         may sign certificates (key usage), but CA:FALSE
+//       eve                            CN=eve
 //     tls_server                       the TLS servers' certificate: 127.0.0.1 and localhost
 //       tls_leaf_issued                localhost, issued by a certificate that is no CA
 //     tls_wrong_host                   the TLS servers' certificate for another host name
@@ -43,6 +45,8 @@ struct Pki {
   std::string bob_key, bob_crt;
   std::string carol_key, carol_crt;
   std::string dave_key, dave_crt;
+  // eve's certificate followed by its issuer's, not_a_ca's.
+  std::string eve_chain_crt;
   std::string mallory_key, mallory_crt;
   // alice's key as PKCS#1 RSAPrivateKey ("RSA PRIVATE KEY"), not PKCS#8.
   std::string alice_pkcs1_key;

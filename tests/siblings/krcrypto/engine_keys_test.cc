@@ -80,6 +80,8 @@ std::vector<VerifyCase> verify_cases() {
       {"prefix_of_name", p.alice_crt, "alic", true, kKrWrongName},
       {"untrusted_issuer", p.mallory_crt, "alice", true, kKrNotTrusted},
       {"untrusted_self_signed", p.other_ca_crt, "", true, kKrNotTrusted},
+      // The chain reaches the trusted CA, but through an issuer that is no CA.
+      {"issuer_not_a_ca", p.eve_chain_crt, "eve", true, kKrNotTrusted},
       {"expired", p.alice_expired_crt, "", true, kKrNotValidNow},
       {"no_ca_loaded", p.alice_crt, "", false, kKrNoCa},
       {"not_a_certificate", "hello", "", true, kKrUnreadableCertificate},
