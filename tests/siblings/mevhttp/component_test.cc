@@ -11,6 +11,7 @@
 #include "siblings/mevhttp/component_client.h"
 #include "support/environment.h"
 #include "support/server_endpoints.h"
+#include "support/temp_folder.h"
 
 namespace testing_http {
 namespace {
@@ -203,6 +204,16 @@ struct TlsCase {
 
 TEST_F(Component, TrustsOnlyTheCasOfSslCertFileAndChecksTheName) {
   const std::string missing = servers().file("ca") + ".missing";
+  // The CA's certificate followed by a block that is not whole: the file is refused as a
+  // whole, not read as its first block.
+  const testing_files::TempFolder folder;
+  const std::string ca =
+      testing_files::read_file(testing_files::from_utf8(servers().file("ca"))).value_or("");
+  const std::string damaged_body =
+      folder.write("damaged_body.pem", ca + "-----BEGIN CERTIFICATE-----\nMIIB*AAA\n"
+                                            "-----END CERTIFICATE-----\n");
+  const std::string no_end_line =
+      folder.write("no_end_line.pem", ca + "-----BEGIN CERTIFICATE-----\nMIIBAAAA\n");
   const TlsCase cases[] = {
       {"trusted", "tls", servers().file("ca"), 0},
       // A connection that the caller's CAs vouched for serves no request that the system's
@@ -214,6 +225,8 @@ TEST_F(Component, TrustsOnlyTheCasOfSslCertFileAndChecksTheName) {
       {"issuer_is_no_ca", "tls_leaf_issued", servers().file("ca"), 60},
       {"system_store_only", "tls", "", 60},
       {"unreadable_ca_file", "tls", missing, 77},
+      {"ca_file_with_a_damaged_block", "tls", damaged_body, 77},
+      {"ca_file_with_a_block_not_ended", "tls", no_end_line, 77},
   };
   for (const TlsCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 #include "trusted_cas.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "wide_text.h"
 
@@ -36,8 +38,29 @@ std::uint64_t file_stamp(const std::string& path) {
   return time ^ (size * 0x9E3779B97F4A7C15ull);
 }
 
-// The DER bytes of each "CERTIFICATE" block of a PEM text.
-std::vector<std::string> pem_certificates(std::string_view text) {
+// Whether a block's body is Base64 to the letter: alphabet characters in groups of four, with
+// '=' only as the last one or two, and line breaks or blanks between them.
+// CryptStringToBinaryA alone would skip any other character without a word.
+bool strict_base64(std::string_view body) {
+  std::size_t count = 0;
+  std::size_t padding = 0;
+  for (const char c : body) {
+    if (c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
+    const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                          (c >= '0' && c <= '9') || c == '+' || c == '/';
+    if (c == '=') {
+      if (++padding > 2) return false;
+    } else if (!alphabet || padding > 0) {
+      return false;
+    }
+    ++count;
+  }
+  return count > 0 && count % 4 == 0;
+}
+
+// The DER bytes of each "CERTIFICATE" block of a PEM text; nothing when a block is not whole
+// (no end line, or a body that is not Base64), since a CA file is taken whole or not at all.
+std::optional<std::vector<std::string>> pem_certificates(std::string_view text) {
   static constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
   static constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
   std::vector<std::string> out;
@@ -45,20 +68,21 @@ std::vector<std::string> pem_certificates(std::string_view text) {
        at = text.find(kBegin, at)) {
     const std::size_t from = at + kBegin.size();
     const std::size_t to = text.find(kEnd, from);
-    if (to == std::string_view::npos) break;
+    if (to == std::string_view::npos) return std::nullopt;
     const std::string_view base64 = text.substr(from, to - from);
+    if (!strict_base64(base64)) return std::nullopt;
     DWORD size = 0;
-    if (CryptStringToBinaryA(base64.data(), static_cast<DWORD>(base64.size()), CRYPT_STRING_BASE64,
-                             nullptr, &size, nullptr, nullptr) &&
-        size > 0) {
-      std::string der(size, '\0');
-      if (CryptStringToBinaryA(base64.data(), static_cast<DWORD>(base64.size()),
-                               CRYPT_STRING_BASE64, reinterpret_cast<BYTE*>(der.data()), &size,
-                               nullptr, nullptr)) {
-        der.resize(size);
-        out.push_back(std::move(der));
-      }
+    if (!CryptStringToBinaryA(base64.data(), static_cast<DWORD>(base64.size()), CRYPT_STRING_BASE64,
+                              nullptr, &size, nullptr, nullptr)) {
+      return std::nullopt;
     }
+    std::string der(size, '\0');
+    if (!CryptStringToBinaryA(base64.data(), static_cast<DWORD>(base64.size()), CRYPT_STRING_BASE64,
+                              reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr)) {
+      return std::nullopt;
+    }
+    der.resize(size);
+    out.push_back(std::move(der));
     at = to + kEnd.size();
   }
   return out;
@@ -91,12 +115,15 @@ std::shared_ptr<const TrustedCas> TrustedCas::load(const std::string& path) {
   std::shared_ptr<TrustedCas> cas(new TrustedCas);
   cas->store_ = CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr);
   if (cas->store_ == nullptr) return nullptr;
-  for (std::string& der : pem_certificates(text)) {
-    if (CertAddEncodedCertificateToStore(
+  std::optional<std::vector<std::string>> certificates = pem_certificates(text);
+  if (!certificates) return nullptr;
+  for (std::string& der : *certificates) {
+    if (!CertAddEncodedCertificateToStore(
             cas->store_, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
             static_cast<DWORD>(der.size()), CERT_STORE_ADD_ALWAYS, nullptr)) {
-      cas->encoded_.push_back(std::move(der));
+      return nullptr;  // a block that is no certificate
     }
+    cas->encoded_.push_back(std::move(der));
   }
   if (cas->encoded_.empty()) return nullptr;
   return cas;

@@ -21,8 +21,10 @@ namespace mevhttp::detail {
 
 class TrustedCas {
  public:
-  // Every certificate of the PEM file at `path` (UTF-8); null when the file cannot be read or
-  // holds no certificate.
+  // Every certificate of the PEM file at `path` (UTF-8); null when the file cannot be read,
+  // holds no certificate, or holds a certificate block that is not whole (no end line, a body
+  // that is not Base64, bytes that are no certificate): as with libcurl, the file is taken
+  // whole or not at all.
   static std::shared_ptr<const TrustedCas> load(const std::string& path);
   ~TrustedCas();
   TrustedCas(const TrustedCas&) = delete;
