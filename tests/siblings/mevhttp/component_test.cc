@@ -306,7 +306,18 @@ TEST_F(Component, OptionsAndSlotsRefuseWhatTheyCannotDo) {
 // Against the server that keeps idle connections for seconds: one that closes them after a
 // second may close a connection that waited that long under load, and a new connection would
 // then count as one more, though the client kept the old one as it should.
+//
+// 640 requests a run, each to a server that tells the client's port: libcurl never holds more
+// than 64 connections to one server and reuses them. Wine's WinHTTP keeps to 64 at a time too,
+// but now and then opens a fresh connection while an idle one waits in its pool, so over the
+// rounds a few more ports appear (up to 66 seen under load): still a small fraction of one a
+// request.
 TEST_F(Component, ManyRequestsInFlightShareKeptAliveConnections) {
+#if defined(_WIN32)
+  constexpr std::size_t kMostConnections = 80;
+#else
+  constexpr std::size_t kMostConnections = 64;
+#endif
   for (int in_flight : {64, 128}) {
     SCOPED_TRACE(in_flight);
     std::set<std::string> ports;  // the server sees one client port per connection
@@ -321,7 +332,7 @@ TEST_F(Component, ManyRequestsInFlightShareKeptAliveConnections) {
         ports.insert(a.body);
       }
     }
-    EXPECT_LE(ports.size(), 64u);
+    EXPECT_LE(ports.size(), kMostConnections);
   }
 }
 
