@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 // A handler whose selectors and lists are given as data. It records every event, with the
@@ -269,6 +271,14 @@ TEST(ParseFile, ReadsTheDocumentInPiecesAndReportsAMissingFile) {
   Recorder missing({}, {});
   EXPECT_FALSE(missing.ParseFile(path));
   EXPECT_NE(missing.ErrorMessage().find(path), std::string::npos);
+}
+
+TEST(ParseFile, NamesOutsideAsciiAreReadAsUtf8) {
+  const testing_files::TempFolder folder;
+  const std::string path = folder.write("d\xc3\xa4ten-\xe7\x89\x88.xml", "<a><b>1</b></a>");
+  Recorder r({"/a/b/"}, {});
+  ASSERT_TRUE(r.ParseFile(path)) << r.ErrorMessage();
+  EXPECT_EQ(r.texts["/a/b/"], "1");
 }
 
 }  // namespace

@@ -204,4 +204,13 @@ TEST(FileVersionTest, FilesOfOtherKindsOrMissingGiveNothing) {
   EXPECT_EQ(file_version_of_path(""), "");
 }
 
+TEST(FileVersionTest, NamesOutsideAsciiAreReadAsUtf8) {
+  const testing_bin::TempFolder folder;
+  const std::string pe = folder.write(
+      "pr\xc3\xbc"
+      "fung-\xe7\x89\x88.exe",
+      testing_bin::pe_file({{kEnglish}, {{u"040904b0", u"4.5"}}}));
+  EXPECT_EQ(file_version_of_path(pe), "4.5");
+}
+
 }  // namespace
