@@ -7,47 +7,58 @@
 
 namespace XMLEV {
 
-bool EventRun::start_on_path(const char* name) {
-  std::uint32_t& hint = depth_ == 0 ? root_hint_ : frames_[depth_ - 1].hint;
-  const std::uint32_t parent = depth_ == 0 ? PathTrie::kDocument : frames_[depth_ - 1].node;
-  const std::uint32_t node = trie_.child(parent, name, hint);
+EventRun::EventRun(PathTrie& trie, detail::EventPort& port, const Slices& slices)
+    : port_(port), trie_(trie), slices_(slices), frames_(2) {
+  const PathTrie::Node& document = trie_.node(PathTrie::kDocument);
+  frames_[0].children = document.children.data();
+  frames_[0].child_count = static_cast<std::uint32_t>(document.children.size());
+}
+
+bool EventRun::start_searching(const char* name) {
+  Frame& parent = frames_[depth_];
+  const std::uint32_t node = trie_.child(parent.node, name, parent.hint);
   if (node == PathTrie::kNone) {
     unmatched_ = 1;
-    collecting_ = false;
+    collected_ = nullptr;
     return true;
   }
   try {
-    if (depth_ == frames_.size()) frames_.emplace_back();
+    if (depth_ + 1 == frames_.size()) {
+      frames_.emplace_back();
+      reread_nodes();  // the frames have moved
+    }
   } catch (const std::bad_alloc&) {
     stop_ = Stop::kMemory;
     return false;
   }
-  Frame& frame = frames_[depth_++];
-  frame.node = node;
-  frame.hint = 0;
-  frame.collects = !trie_.node(node).targets.empty();
-  frame.text.clear();
-  collecting_ = frame.collects;
-  return trie_.node(node).list_ids.empty() || raise(detail::Event::kStartList, node);
+  return push(frames_[++depth_], node);
 }
 
-bool EventRun::end_on_path() {
-  Frame& frame = frames_[--depth_];
+bool EventRun::store(Frame& frame) {
   const auto& targets = trie_.node(frame.node).targets;
-  if (frame.collects && !targets.empty()) {
-    try {
-      for (std::size_t i = 0; i + 1 < targets.size(); ++i) targets[i]->assign(frame.text);
-    } catch (const std::bad_alloc&) {
-      stop_ = Stop::kMemory;
-      return false;
-    }
-    // Room reserved for a text that could have run to the end of the document and did not
-    // is given back before the target keeps it.
-    if (frame.text.capacity() > 2 * frame.text.size() + 64) frame.text.shrink_to_fit();
-    targets.back()->swap(frame.text);  // the last one takes the text without a copy
+  if (targets.empty()) return true;
+  try {
+    for (std::size_t i = 0; i + 1 < targets.size(); ++i) targets[i]->assign(frame.text);
+  } catch (const std::bad_alloc&) {
+    stop_ = Stop::kMemory;
+    return false;
   }
-  collecting_ = depth_ > 0 && frames_[depth_ - 1].collects;
-  return trie_.node(frame.node).list_ids.empty() || raise(detail::Event::kEndList, frame.node);
+  // Room reserved for a text that could have run to the end of the document and did not
+  // is given back before the target keeps it.
+  if (frame.text.capacity() > 2 * frame.text.size() + 64) frame.text.shrink_to_fit();
+  targets.back()->swap(frame.text);  // the last one takes the text without a copy
+  return true;
+}
+
+void EventRun::reread_nodes() {
+  for (std::size_t i = 0; i <= depth_; ++i) {
+    Frame& frame = frames_[i];
+    const PathTrie::Node& n = trie_.node(frame.node);
+    frame.children = n.children.data();
+    frame.child_count = static_cast<std::uint32_t>(n.children.size());
+    frame.lists = !n.list_ids.empty();
+  }
+  collected_ = unmatched_ == 0 && frames_[depth_].collects ? &frames_[depth_].text : nullptr;
 }
 
 bool EventRun::append_growing(std::string& text, const char* data, std::size_t size) {
@@ -81,6 +92,7 @@ bool EventRun::raise(detail::Event event, std::uint32_t node) {
       return false;
     }
   }
+  reread_nodes();
   return true;
 }
 

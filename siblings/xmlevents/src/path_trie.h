@@ -60,9 +60,8 @@ class PathTrie {
   Node& node(std::uint32_t index) { return nodes_[index]; }
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
 
- private:
-  // Names are short: a plain loop beats a call of strcmp. It stops at the first difference,
-  // so it never reads past the end of `name`.
+  // Whether `c` is named `name` (NUL-terminated). Names are short: a plain loop beats a call
+  // of strcmp. It stops at the first difference, so it never reads past the end of `name`.
   static bool named(const Child& c, const char* name) {
     if (c.first != name[0]) return false;
     const char* own = c.name.c_str();
@@ -72,6 +71,7 @@ class PathTrie {
     }
   }
 
+ private:
   std::vector<Node> nodes_;
 };
 
