@@ -9,36 +9,44 @@ namespace XMLEV {
 
 EventRun::EventRun(PathTrie& trie, detail::EventPort& port, const Slices& slices)
     : port_(port), trie_(trie), slices_(slices), frames_(2) {
-  const PathTrie::Node& document = trie_.node(PathTrie::kDocument);
-  frames_[0].children = document.children.data();
-  frames_[0].child_count = static_cast<std::uint32_t>(document.children.size());
+  top_ = &frames_[0];
+  last_ = &frames_.back();
+  read_node(*top_, trie_.node(PathTrie::kDocument));  // registrations never name it
 }
 
 bool EventRun::start_searching(const char* name) {
-  Frame& parent = frames_[depth_];
-  const std::uint32_t node = trie_.child(parent.node, name, parent.hint);
+  Frame& parent = *top_;
+  std::uint32_t node = PathTrie::kNone;
+  for (std::uint32_t i = 0; i < parent.child_count; ++i) {
+    if (PathTrie::named(parent.children[i], name)) {
+      node = parent.children[i].index;
+      parent.hint = i + 1;
+      break;
+    }
+  }
   if (node == PathTrie::kNone) {
     unmatched_ = 1;
     collected_ = nullptr;
     return true;
   }
-  try {
-    if (depth_ + 1 == frames_.size()) {
+  if (top_ == last_) {
+    const std::size_t depth = static_cast<std::size_t>(top_ - frames_.data());
+    try {
       frames_.emplace_back();
-      reread_nodes();  // the frames have moved
+    } catch (const std::bad_alloc&) {
+      stop_ = Stop::kMemory;
+      return false;
     }
-  } catch (const std::bad_alloc&) {
-    stop_ = Stop::kMemory;
-    return false;
+    top_ = &frames_[depth];  // the frames have moved
+    last_ = &frames_.back();
   }
-  return push(frames_[++depth_], node);
+  return push(*++top_, node);
 }
 
 bool EventRun::store(Frame& frame) {
-  const auto& targets = trie_.node(frame.node).targets;
-  if (targets.empty()) return true;
+  if (frame.target_count == 0) return true;
   try {
-    for (std::size_t i = 0; i + 1 < targets.size(); ++i) targets[i]->assign(frame.text);
+    for (std::uint32_t i = 0; i + 1 < frame.target_count; ++i) frame.targets[i]->assign(frame.text);
   } catch (const std::bad_alloc&) {
     stop_ = Stop::kMemory;
     return false;
@@ -46,19 +54,14 @@ bool EventRun::store(Frame& frame) {
   // Room reserved for a text that could have run to the end of the document and did not
   // is given back before the target keeps it.
   if (frame.text.capacity() > 2 * frame.text.size() + 64) frame.text.shrink_to_fit();
-  targets.back()->swap(frame.text);  // the last one takes the text without a copy
+  frame.targets[frame.target_count - 1]->swap(frame.text);  // the last takes it without a copy
   return true;
 }
 
 void EventRun::reread_nodes() {
-  for (std::size_t i = 0; i <= depth_; ++i) {
-    Frame& frame = frames_[i];
-    const PathTrie::Node& n = trie_.node(frame.node);
-    frame.children = n.children.data();
-    frame.child_count = static_cast<std::uint32_t>(n.children.size());
-    frame.lists = !n.list_ids.empty();
+  for (Frame* frame = frames_.data(); frame <= top_; ++frame) {
+    read_node(*frame, trie_.node(frame->node));
   }
-  collected_ = unmatched_ == 0 && frames_[depth_].collects ? &frames_[depth_].text : nullptr;
 }
 
 bool EventRun::append_growing(std::string& text, const char* data, std::size_t size) {
@@ -84,6 +87,7 @@ bool EventRun::append_growing(std::string& text, const char* data, std::size_t s
 }
 
 bool EventRun::raise(detail::Event event, std::uint32_t node) {
+  const std::uint64_t version = trie_.version();
   // Read the node afresh each time: an event may register paths and grow the trie.
   // NOLINTNEXTLINE(modernize-loop-convert): a range would hold a reference the trie may move
   for (std::size_t i = 0; i < trie_.node(node).list_ids.size(); ++i) {
@@ -92,7 +96,7 @@ bool EventRun::raise(detail::Event event, std::uint32_t node) {
       return false;
     }
   }
-  reread_nodes();
+  if (trie_.version() != version) reread_nodes();
   return true;
 }
 

@@ -38,23 +38,29 @@ class EventRun {
       return true;
     }
     // Most start tags are the child that follows the one found last under the same parent.
-    Frame& parent = frames_[depth_];
-    if (parent.hint < parent.child_count && depth_ + 1 < frames_.size() &&
+    Frame& parent = *top_;
+    if (parent.hint < parent.child_count && &parent != last_ &&
         PathTrie::named(parent.children[parent.hint], name)) {
       const std::uint32_t node = parent.children[parent.hint++].index;
-      return push(frames_[++depth_], node);
+      return push(*++top_, node);
     }
     return start_searching(name);
   }
   bool end() {
     if (unmatched_ > 0) {
-      if (--unmatched_ == 0)
-        collected_ = frames_[depth_].collects ? &frames_[depth_].text : nullptr;
+      if (--unmatched_ == 0) collected_ = top_->collects ? &top_->text : nullptr;
       return true;
     }
-    Frame& frame = frames_[depth_--];
-    if (frame.collects && !store(frame)) return false;
-    collected_ = frames_[depth_].collects ? &frames_[depth_].text : nullptr;
+    Frame& frame = *top_--;
+    if (frame.collects) {
+      // One target, and a text that holds no room to give back: it takes the text as is.
+      if (frame.target_count == 1 && frame.text.capacity() <= 2 * frame.text.size() + 64) {
+        frame.targets[0]->swap(frame.text);
+      } else if (!store(frame)) {
+        return false;
+      }
+    }
+    collected_ = top_->collects ? &top_->text : nullptr;
     return !frame.lists || raise(detail::Event::kEndList, frame.node);
   }
   // Character data of the innermost open element, in UTF-8; kept only while collecting().
@@ -78,25 +84,31 @@ class EventRun {
 
  private:
   // An open element on a registered path; frames_[0] stands for the document. What it holds
-  // of its trie node is read again after every event, which may register paths.
+  // of its trie node is read again after an event that changed the trie.
   struct Frame {
-    const PathTrie::Child* children = nullptr;
+    const PathTrie::Child* children = nullptr;  // the node's
     std::uint32_t child_count = 0;
-    std::uint32_t hint = 0;  // where the next child is looked for first (PathTrie::child)
+    std::uint32_t hint = 0;                  // where the next child is looked for first
+    TX::CStringT* const* targets = nullptr;  // the node's text selectors
+    std::uint32_t target_count = 0;
     std::uint32_t node = 0;
-    bool collects = false;  // some selector targets this element
+    bool collects = false;  // some selector targeted this element when it started
     bool lists = false;     // some node list names it
     std::string text;
   };
 
-  bool push(Frame& frame, std::uint32_t node) {
-    const PathTrie::Node& n = trie_.node(node);
-    frame.node = node;
-    frame.hint = 0;
+  static void read_node(Frame& frame, const PathTrie::Node& n) {
     frame.children = n.children.data();
     frame.child_count = static_cast<std::uint32_t>(n.children.size());
-    frame.collects = !n.targets.empty();
+    frame.targets = n.targets.data();
+    frame.target_count = static_cast<std::uint32_t>(n.targets.size());
     frame.lists = !n.list_ids.empty();
+  }
+  bool push(Frame& frame, std::uint32_t node) {
+    read_node(frame, trie_.node(node));
+    frame.hint = 0;
+    frame.node = node;
+    frame.collects = frame.target_count != 0;
     frame.text.clear();
     collected_ = frame.collects ? &frame.text : nullptr;
     return !frame.lists || raise(detail::Event::kStartList, node);
@@ -111,7 +123,8 @@ class EventRun {
   PathTrie& trie_;
   const Slices& slices_;
   std::vector<Frame> frames_;
-  std::size_t depth_ = 0;             // open elements on registered paths (frames_[1..depth_])
+  Frame* top_ = nullptr;              // the innermost open element on a path, or the document
+  Frame* last_ = nullptr;             // the last frame there is room for
   std::size_t unmatched_ = 0;         // open elements at and below the first one off every path
   std::string* collected_ = nullptr;  // the text of the innermost element, when collected
   Stop stop_ = Stop::kNone;
