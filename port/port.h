@@ -12,6 +12,7 @@
 #ifndef MEVHELP_PORT_PORT_H_
 #define MEVHELP_PORT_PORT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,14 @@ std::string last_system_error();
 
 // True when the platform can tell the status of `path` (a file or a folder).
 bool path_exists(const std::string& path);
+
+// --- Memory ---
+
+// Asks the system to back the whole pages inside [block, block + bytes) with large pages when
+// they are first touched (Linux: transparent huge pages through madvise), for a block about
+// to be filled at once and used whole: far fewer page faults. A hint only: it does nothing
+// where the platform has no such pages or refuses, and the memory reads the same either way.
+void prefer_large_pages(void* block, std::size_t bytes);
 
 // --- Services that only some platforms have, each with the library's own stand-in ---
 

@@ -4,10 +4,12 @@
 #include <langinfo.h>
 #include <link.h>
 #include <locale.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -197,6 +199,20 @@ bool has_time_formatter() { return false; }
 std::optional<std::wstring> time_without_seconds(std::wstring_view /*picture*/, int /*hour*/,
                                                  int /*minute*/, int /*second*/, int /*capacity*/) {
   return std::nullopt;
+}
+
+void prefer_large_pages(void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(block);
+  if (page == 0 || bytes < page || start > UINTPTR_MAX - bytes) return;
+  const std::uintptr_t first = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + bytes) / page * page;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
 }
 
 }  // namespace mevhelp::port

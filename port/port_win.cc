@@ -263,4 +263,7 @@ std::optional<std::wstring> time_without_seconds(std::wstring_view picture, int 
   return std::wstring(up_to_nul(buffer.data(), buffer.size()));
 }
 
+// Large pages on Windows need a privilege that a desktop user does not hold.
+void prefer_large_pages(void*, std::size_t) {}
+
 }  // namespace mevhelp::port

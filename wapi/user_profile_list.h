@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mevhelp/wapi/user_profile.h"
+#include "port/port.h"
 
 namespace mevhelp::wapi {
 
@@ -32,11 +33,15 @@ inline std::size_t count_user_elements(std::string_view document) {
 
 // Reserves room for every user `document` holds, when the first user ends: a list that grew
 // by doubling would, at its last growth, hold the old records and room for twice as many at
-// once (about 1.5 times what the records need), and move every record it held.
+// once (about 1.5 times what the records need), and move every record it held. All of that
+// room is filled during the parse, so large pages back it where the system has them: small
+// pages would take a page fault for every five records or so.
 inline void reserve_for_listing(std::vector<USER_PROFILE>& profiles, std::string_view document) {
   if (!profiles.empty()) return;
   const std::size_t users = count_user_elements(document);
-  if (users > profiles.capacity()) profiles.reserve(users);
+  if (users <= profiles.capacity()) return;
+  profiles.reserve(users);
+  mevhelp::port::prefer_large_pages(profiles.data(), profiles.capacity() * sizeof(USER_PROFILE));
 }
 
 // Moves `from` into the empty `to` when it holds something, and leaves `from` empty.

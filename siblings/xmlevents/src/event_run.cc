@@ -7,47 +7,61 @@
 
 namespace XMLEV {
 
-bool EventRun::start_on_path(const char* name) {
-  std::uint32_t& hint = depth_ == 0 ? root_hint_ : frames_[depth_ - 1].hint;
-  const std::uint32_t parent = depth_ == 0 ? PathTrie::kDocument : frames_[depth_ - 1].node;
-  const std::uint32_t node = trie_.child(parent, name, hint);
-  if (node == PathTrie::kNone) {
-    unmatched_ = 1;
-    collecting_ = false;
-    return true;
-  }
-  try {
-    if (depth_ == frames_.size()) frames_.emplace_back();
-  } catch (const std::bad_alloc&) {
-    stop_ = Stop::kMemory;
-    return false;
-  }
-  Frame& frame = frames_[depth_++];
-  frame.node = node;
-  frame.hint = 0;
-  frame.collects = !trie_.node(node).targets.empty();
-  frame.text.clear();
-  collecting_ = frame.collects;
-  return trie_.node(node).list_ids.empty() || raise(detail::Event::kStartList, node);
+EventRun::EventRun(PathTrie& trie, detail::EventPort& port, const Slices& slices)
+    : port_(port), trie_(trie), slices_(slices), frames_(2) {
+  top_ = &frames_[0];
+  last_ = &frames_.back();
+  read_node(*top_, trie_.node(PathTrie::kDocument));  // registrations never name it
 }
 
-bool EventRun::end_on_path() {
-  Frame& frame = frames_[--depth_];
-  const auto& targets = trie_.node(frame.node).targets;
-  if (frame.collects && !targets.empty()) {
+bool EventRun::start_searching(const char* name) {
+  Frame& parent = *top_;
+  std::uint32_t node = PathTrie::kNone;
+  for (std::uint32_t i = 0; i < parent.child_count; ++i) {
+    if (PathTrie::named(parent.children[i], name)) {
+      node = parent.children[i].index;
+      parent.hint = i + 1;
+      break;
+    }
+  }
+  if (node == PathTrie::kNone) {
+    unmatched_ = 1;
+    collected_ = nullptr;
+    return true;
+  }
+  if (top_ == last_) {
+    const std::size_t depth = static_cast<std::size_t>(top_ - frames_.data());
     try {
-      for (std::size_t i = 0; i + 1 < targets.size(); ++i) targets[i]->assign(frame.text);
+      frames_.emplace_back();
     } catch (const std::bad_alloc&) {
       stop_ = Stop::kMemory;
       return false;
     }
-    // Room reserved for a text that could have run to the end of the document and did not
-    // is given back before the target keeps it.
-    if (frame.text.capacity() > 2 * frame.text.size() + 64) frame.text.shrink_to_fit();
-    targets.back()->swap(frame.text);  // the last one takes the text without a copy
+    top_ = &frames_[depth];  // the frames have moved
+    last_ = &frames_.back();
   }
-  collecting_ = depth_ > 0 && frames_[depth_ - 1].collects;
-  return trie_.node(frame.node).list_ids.empty() || raise(detail::Event::kEndList, frame.node);
+  return push(*++top_, node);
+}
+
+bool EventRun::store(Frame& frame) {
+  if (frame.target_count == 0) return true;
+  try {
+    for (std::uint32_t i = 0; i + 1 < frame.target_count; ++i) frame.targets[i]->assign(frame.text);
+  } catch (const std::bad_alloc&) {
+    stop_ = Stop::kMemory;
+    return false;
+  }
+  // Room reserved for a text that could have run to the end of the document and did not
+  // is given back before the target keeps it.
+  if (frame.text.capacity() > 2 * frame.text.size() + 64) frame.text.shrink_to_fit();
+  frame.targets[frame.target_count - 1]->swap(frame.text);  // the last takes it without a copy
+  return true;
+}
+
+void EventRun::reread_nodes() {
+  for (Frame* frame = frames_.data(); frame <= top_; ++frame) {
+    read_node(*frame, trie_.node(frame->node));
+  }
 }
 
 bool EventRun::append_growing(std::string& text, const char* data, std::size_t size) {
@@ -73,6 +87,7 @@ bool EventRun::append_growing(std::string& text, const char* data, std::size_t s
 }
 
 bool EventRun::raise(detail::Event event, std::uint32_t node) {
+  const std::uint64_t version = trie_.version();
   // Read the node afresh each time: an event may register paths and grow the trie.
   // NOLINTNEXTLINE(modernize-loop-convert): a range would hold a reference the trie may move
   for (std::size_t i = 0; i < trie_.node(node).list_ids.size(); ++i) {
@@ -81,6 +96,7 @@ bool EventRun::raise(detail::Event event, std::uint32_t node) {
       return false;
     }
   }
+  if (trie_.version() != version) reread_nodes();
   return true;
 }
 

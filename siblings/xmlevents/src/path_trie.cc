@@ -23,6 +23,7 @@ std::uint32_t PathTrie::insert(std::string_view path) {
     if (next == kNone) {
       next = static_cast<std::uint32_t>(nodes_.size());
       nodes_.emplace_back();
+      ++version_;
       nodes_[at].children.push_back(Child{name.front(), std::string(name), next});
     }
     at = next;
@@ -32,6 +33,7 @@ std::uint32_t PathTrie::insert(std::string_view path) {
 }
 
 void PathTrie::replace_target(const TX::CStringT* from, TX::CStringT* to) {
+  ++version_;
   const auto key = reinterpret_cast<std::uintptr_t>(from);
   for (Node& n : nodes_) {
     auto& targets = n.targets;

@@ -3,9 +3,9 @@
 // Node 0 stands for the document itself; its children are root elements. Each start tag is
 // one child lookup from the node of its parent, so no path string is ever built while
 // parsing. Nodes are addressed by index, so adding paths never invalidates a node number
-// held by a parse in progress. A lookup first tries the child after the one its caller found
-// last under the same parent: documents list the children of repeated elements in the same
-// order, so that guess is usually right and costs one comparison.
+// held by a parse in progress. A parse looks a child up first after the one it found last
+// under the same parent: documents list the children of repeated elements in the same order,
+// so that guess is usually right and costs one comparison (EventRun).
 #ifndef XMLEVENTS_SRC_PATH_TRIE_H_
 #define XMLEVENTS_SRC_PATH_TRIE_H_
 
@@ -40,29 +40,25 @@ class PathTrie {
 
   // The node of `path` ("/a/b/"), made when missing; kNone when the path is not of that form.
   std::uint32_t insert(std::string_view path);
-  // The child of `node` named `name` (NUL-terminated), or kNone. `hint` is the caller's
-  // guess of its position among the children, kept between lookups under the same parent.
-  std::uint32_t child(std::uint32_t node, const char* name, std::uint32_t& hint) const {
-    const std::vector<Child>& children = nodes_[node].children;
-    if (hint < children.size() && named(children[hint], name)) return children[hint++].index;
-    for (std::uint32_t i = 0; i < children.size(); ++i) {
-      if (named(children[i], name)) {
-        hint = i + 1;
-        return children[i].index;
-      }
-    }
-    return kNone;
+  // Registers a text selector or a node list at `node`.
+  void add_target(std::uint32_t node, TX::CStringT* target) {
+    nodes_[node].targets.push_back(target);
+    ++version_;
   }
-
+  void add_list(std::uint32_t node, unsigned int id) {
+    nodes_[node].list_ids.push_back(id);
+    ++version_;
+  }
   // Replaces `from` by `to` in every node's targets; a null `to` removes them.
   void replace_target(const TX::CStringT* from, TX::CStringT* to);
+  // Changes whenever a path, a target or a list is added or a target replaced, so that a
+  // parse can tell whether what it read of the nodes still holds.
+  std::uint64_t version() const { return version_; }
 
-  Node& node(std::uint32_t index) { return nodes_[index]; }
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
 
- private:
-  // Names are short: a plain loop beats a call of strcmp. It stops at the first difference,
-  // so it never reads past the end of `name`.
+  // Whether `c` is named `name` (NUL-terminated). Names are short: a plain loop beats a call
+  // of strcmp. It stops at the first difference, so it never reads past the end of `name`.
   static bool named(const Child& c, const char* name) {
     if (c.first != name[0]) return false;
     const char* own = c.name.c_str();
@@ -72,7 +68,9 @@ class PathTrie {
     }
   }
 
+ private:
   std::vector<Node> nodes_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace XMLEV

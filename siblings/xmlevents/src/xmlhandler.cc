@@ -36,12 +36,12 @@ void CXMLHandler::OnEndAttributeEvent(unsigned int) {}
 void CXMLHandler::AddTextSelecter(const TX::CStringT& path, TX::CStringT* target) {
   if (target == nullptr) return;
   const std::uint32_t node = registry_->insert(path);
-  if (node != PathTrie::kNone) registry_->node(node).targets.push_back(target);
+  if (node != PathTrie::kNone) registry_->add_target(node, target);
 }
 
 void CXMLHandler::AddNodeListEventListener(unsigned int id, const TX::CStringT& path) {
   const std::uint32_t node = registry_->insert(path);
-  if (node != PathTrie::kNone) registry_->node(node).list_ids.push_back(id);
+  if (node != PathTrie::kNone) registry_->add_list(node, id);
 }
 
 void CXMLHandler::ReplaceTextTarget(const TX::CStringT* old_target, TX::CStringT* new_target) {
