@@ -14,8 +14,10 @@
 #ifndef MEVHELP_MEVTRACE_H_
 #define MEVHELP_MEVTRACE_H_
 
+#include <cstddef>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,8 +38,11 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   struct GatePassed {};
 
   // `file` may be a path: the line carries its base name (what follows the last '/' or '\\').
+  // The stream keeps its own copies of `file` and `function`.
   logstream(const char* file, int line, const char* function, int level,
             const CharT* prefix = nullptr);
+  // As above, for the macros: `file` and `function` are not copied and must stay valid as
+  // long as the stream (they do for a temporary stream built in one statement).
   logstream(const char* file, int line, const char* function, int level, const CharT* prefix,
             GatePassed);
   logstream(const logstream&) = delete;
@@ -96,13 +101,34 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   }
   void write_narrow(std::string_view utf8);
 
-  std::basic_stringbuf<CharT> buffer_;
+  // The text of the line: held in the stream itself while it is short, on the heap beyond.
+  class line_buffer : public std::basic_streambuf<CharT> {
+   public:
+    line_buffer() { this->setp(inline_, inline_ + kInline - 1); }  // one left for the end mark
+    line_buffer(const line_buffer&) = delete;
+    line_buffer& operator=(const line_buffer&) = delete;
+    // The text so far, terminated.
+    const CharT* c_str();
+
+   protected:
+    typename std::basic_streambuf<CharT>::int_type overflow(
+        typename std::basic_streambuf<CharT>::int_type c) override;
+
+   private:
+    static constexpr std::ptrdiff_t kInline = 256;
+    CharT inline_[kInline];
+    std::basic_string<CharT> heap_;
+  };
+
+  line_buffer buffer_;
   int level_ = 0;
   const CharT* prefix_;
-  std::string file_;
+  const char* file_;
   int line_ = 0;
-  std::string function_;
+  const char* function_;
   bool gate_passed_ = false;
+  std::string own_file_;  // the copies that the copying constructor keeps
+  std::string own_function_;
 };
 
 extern template class logstream<char>;
