@@ -146,6 +146,19 @@ MEVHELP_API const char* file_base_name(const char* path);
 // compiler's full signature text.
 MEVHELP_API std::string function_name_from_signature(const char* signature);
 
+// The same name, worked out once per signature and kept for the life of the process (what the
+// macros pass for every line).
+MEVHELP_API const char* kept_function_name(const char* signature);
+
+// Where the base name of `path` starts (see file_base_name), in a constant expression.
+constexpr std::size_t file_base_offset(const char* path) {
+  std::size_t base = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '/' || path[i] == '\\') base = i + 1;
+  }
+  return base;
+}
+
 }  // namespace mevhelp
 
 #if defined(_MSC_VER)
@@ -166,12 +179,13 @@ MEVHELP_API std::string function_name_from_signature(const char* signature);
   } else                                                              \
     ::mevhelp::logstream<wchar_t>(file, __LINE__, fn, level, nullptr, \
                                   ::mevhelp::logstream<wchar_t>::GatePassed{})
-#define MEV_LOG_AS(level, fn) MEV_LOG_AT(__FILE__, level, fn)
-#define MEV_WLOG_AS(level, fn) MEV_WLOG_AT(__FILE__, level, fn)
-#define MEV_LOG(level) \
-  MEV_LOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
-#define MEV_WLOG(level) \
-  MEV_WLOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
+// The base name of this source file, found by the compiler.
+#define MEV_FILE_BASE_NAME \
+  (__FILE__ + ::std::integral_constant<::std::size_t, ::mevhelp::file_base_offset(__FILE__)>::value)
+#define MEV_LOG_AS(level, fn) MEV_LOG_AT(MEV_FILE_BASE_NAME, level, fn)
+#define MEV_WLOG_AS(level, fn) MEV_WLOG_AT(MEV_FILE_BASE_NAME, level, fn)
+#define MEV_LOG(level) MEV_LOG_AS(level, ::mevhelp::kept_function_name(MEV_FUNCTION_SIGNATURE))
+#define MEV_WLOG(level) MEV_WLOG_AS(level, ::mevhelp::kept_function_name(MEV_FUNCTION_SIGNATURE))
 
 // An assertion report on `expr` when it is false; `fn` names the function explicitly.
 #define MEV_ASSERT_AS(expr, fn)                                           \
