@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mevhelp/mevtrace.h"
@@ -60,6 +61,25 @@ TEST(KeptFunctionName, FollowsTheTextNotTheAddress) {
     for (int i = 0; i < 3000; ++i) {
       ASSERT_EQ(mevhelp::kept_function_name(signatures[i].c_str()), "ns::f" + std::to_string(i));
     }
+  }
+}
+
+// Threads that meet the same new signatures at once get one name each, the same for all.
+TEST(KeptFunctionName, ThreadsShareOneName) {
+  std::vector<std::string> signatures;
+  for (int i = 0; i < 200; ++i) signatures.push_back("void race::g" + std::to_string(i) + "()");
+  std::vector<std::vector<const char*>> seen(4);
+  std::vector<std::thread> threads;
+  for (auto& names : seen) {
+    threads.emplace_back([&signatures, &names] {
+      for (const std::string& s : signatures)
+        names.push_back(mevhelp::kept_function_name(s.c_str()));
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_STREQ(seen[0][i], ("race::g" + std::to_string(i)).c_str());
+    for (const auto& names : seen) EXPECT_EQ(names[i], seen[0][i]);
   }
 }
 
