@@ -84,38 +84,71 @@ const wchar_t* head_separator<wchar_t>() {
 template <class CharT>
 logstream<CharT>::logstream(const char* file, int line, const char* function, int level,
                             const CharT* prefix)
+    : logstream(file, line, function, level, prefix, GatePassed{}) {
+  gate_passed_ = false;
+  own_file_ = file_;
+  own_function_ = function_;
+  file_ = own_file_.c_str();
+  function_ = own_function_.c_str();
+}
+
+template <class CharT>
+logstream<CharT>::logstream(const char* file, int line, const char* function, int level,
+                            const CharT* prefix, GatePassed)
     : std::basic_ostream<CharT>(&buffer_),
       level_(level),
       prefix_(prefix),
       file_(file_base_name(file)),
       line_(line),
-      function_(function != nullptr ? function : "") {
+      function_(function != nullptr ? function : ""),
+      gate_passed_(true) {
   if (prefix_ != nullptr) {
     *this << head_marker<CharT>() << prefix_ << head_separator<CharT>();
   }
 }
 
 template <class CharT>
-logstream<CharT>::logstream(const char* file, int line, const char* function, int level,
-                            const CharT* prefix, GatePassed)
-    : logstream(file, line, function, level, prefix) {
-  gate_passed_ = true;
-}
-
-template <class CharT>
 logstream<CharT>::~logstream() {
-  const char* file = file_.c_str();
-  const char* function = function_.c_str();
+  const char* file = file_;
+  const char* function = function_;
   int line = line_;
-  if (file_.empty() && function_.empty()) {
+  if (*file_ == '\0' && *function_ == '\0') {
     file = "mevtrace";
     function = OwnLocation<CharT>::function;
     line = own_line<CharT>(level_);
   }
   if (is_debug_level(level_) && !gate_passed_ && ORBLog_isDebugEnabled(logger()) == 0) return;
-  const std::basic_string<CharT> message = buffer_.str();
   ORBLog(logger(), static_cast<ORBLogLevel>(orb_level(level_)), file, line, function,
-         message.c_str());
+         buffer_.c_str());
+}
+
+template <class CharT>
+const CharT* logstream<CharT>::line_buffer::c_str() {
+  *this->pptr() = CharT();
+  return this->pbase();
+}
+
+template <class CharT>
+typename std::basic_streambuf<CharT>::int_type logstream<CharT>::line_buffer::overflow(
+    typename std::basic_streambuf<CharT>::int_type c) try {
+  using traits = typename std::basic_streambuf<CharT>::traits_type;
+  if (traits::eq_int_type(c, traits::eof())) return traits::not_eof(c);
+  const std::ptrdiff_t size = this->pptr() - this->pbase();
+  const std::ptrdiff_t room = (this->epptr() - this->pbase()) + 1;
+  if (this->pbase() == inline_) {
+    heap_.assign(inline_, static_cast<std::size_t>(size));
+  } else {
+    heap_.resize(static_cast<std::size_t>(size));
+  }
+  heap_.resize(static_cast<std::size_t>(room) * 2);
+  CharT* data = heap_.data();
+  this->setp(data, data + heap_.size() - 1);
+  this->pbump(static_cast<int>(size));
+  *this->pptr() = traits::to_char_type(c);
+  this->pbump(1);
+  return c;
+} catch (...) {
+  return std::basic_streambuf<CharT>::traits_type::eof();  // no memory: the stream fails
 }
 
 template <class CharT>

@@ -14,8 +14,10 @@
 #ifndef MEVHELP_MEVTRACE_H_
 #define MEVHELP_MEVTRACE_H_
 
+#include <cstddef>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,8 +38,11 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   struct GatePassed {};
 
   // `file` may be a path: the line carries its base name (what follows the last '/' or '\\').
+  // The stream keeps its own copies of `file` and `function`.
   logstream(const char* file, int line, const char* function, int level,
             const CharT* prefix = nullptr);
+  // As above, for the macros: `file` and `function` are not copied and must stay valid as
+  // long as the stream (they do for a temporary stream built in one statement).
   logstream(const char* file, int line, const char* function, int level, const CharT* prefix,
             GatePassed);
   logstream(const logstream&) = delete;
@@ -96,13 +101,34 @@ class MEVHELP_API logstream : public std::basic_ostream<CharT> {
   }
   void write_narrow(std::string_view utf8);
 
-  std::basic_stringbuf<CharT> buffer_;
+  // The text of the line: held in the stream itself while it is short, on the heap beyond.
+  class line_buffer : public std::basic_streambuf<CharT> {
+   public:
+    line_buffer() { this->setp(inline_, inline_ + kInline - 1); }  // one left for the end mark
+    line_buffer(const line_buffer&) = delete;
+    line_buffer& operator=(const line_buffer&) = delete;
+    // The text so far, terminated.
+    const CharT* c_str();
+
+   protected:
+    typename std::basic_streambuf<CharT>::int_type overflow(
+        typename std::basic_streambuf<CharT>::int_type c) override;
+
+   private:
+    static constexpr std::ptrdiff_t kInline = 256;
+    CharT inline_[kInline];
+    std::basic_string<CharT> heap_;
+  };
+
+  line_buffer buffer_;
   int level_ = 0;
   const CharT* prefix_;
-  std::string file_;
+  const char* file_;
   int line_ = 0;
-  std::string function_;
+  const char* function_;
   bool gate_passed_ = false;
+  std::string own_file_;  // the copies that the copying constructor keeps
+  std::string own_function_;
 };
 
 extern template class logstream<char>;
@@ -119,6 +145,19 @@ MEVHELP_API const char* file_base_name(const char* path);
 // The qualified name of a function ("http_session_mgr::add_session") taken from the
 // compiler's full signature text.
 MEVHELP_API std::string function_name_from_signature(const char* signature);
+
+// The same name, worked out once per signature and kept for the life of the process (what the
+// macros pass for every line).
+MEVHELP_API const char* kept_function_name(const char* signature);
+
+// Where the base name of `path` starts (see file_base_name), in a constant expression.
+constexpr std::size_t file_base_offset(const char* path) {
+  std::size_t base = 0;
+  for (std::size_t i = 0; path[i] != '\0'; ++i) {
+    if (path[i] == '/' || path[i] == '\\') base = i + 1;
+  }
+  return base;
+}
 
 }  // namespace mevhelp
 
@@ -140,12 +179,13 @@ MEVHELP_API std::string function_name_from_signature(const char* signature);
   } else                                                              \
     ::mevhelp::logstream<wchar_t>(file, __LINE__, fn, level, nullptr, \
                                   ::mevhelp::logstream<wchar_t>::GatePassed{})
-#define MEV_LOG_AS(level, fn) MEV_LOG_AT(__FILE__, level, fn)
-#define MEV_WLOG_AS(level, fn) MEV_WLOG_AT(__FILE__, level, fn)
-#define MEV_LOG(level) \
-  MEV_LOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
-#define MEV_WLOG(level) \
-  MEV_WLOG_AS(level, ::mevhelp::function_name_from_signature(MEV_FUNCTION_SIGNATURE).c_str())
+// The base name of this source file, found by the compiler.
+#define MEV_FILE_BASE_NAME \
+  (__FILE__ + ::std::integral_constant<::std::size_t, ::mevhelp::file_base_offset(__FILE__)>::value)
+#define MEV_LOG_AS(level, fn) MEV_LOG_AT(MEV_FILE_BASE_NAME, level, fn)
+#define MEV_WLOG_AS(level, fn) MEV_WLOG_AT(MEV_FILE_BASE_NAME, level, fn)
+#define MEV_LOG(level) MEV_LOG_AS(level, ::mevhelp::kept_function_name(MEV_FUNCTION_SIGNATURE))
+#define MEV_WLOG(level) MEV_WLOG_AS(level, ::mevhelp::kept_function_name(MEV_FUNCTION_SIGNATURE))
 
 // An assertion report on `expr` when it is false; `fn` names the function explicitly.
 #define MEV_ASSERT_AS(expr, fn)                                           \

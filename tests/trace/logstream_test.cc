@@ -224,6 +224,24 @@ TEST_F(LogstreamTest, TemporaryStreamsTakeEveryInsertion) {
   EXPECT_EQ(lines[2].message, "wn2.5");
 }
 
+// Lines around and well past the room that a stream holds in itself, in both widths, with
+// insertions that each fill it partly, exactly or beyond.
+TEST_F(LogstreamTest, LongLinesArriveWhole) {
+  for (std::size_t length : {0u, 1u, 254u, 255u, 256u, 257u, 511u, 600u, 5000u}) {
+    log().reset();
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    const std::wstring wide(text.begin(), text.end());
+    { logstream<char>("f", 1, "g", 8) << text << '|' << text.substr(0, length / 3) << 12345; }
+    { logstream<wchar_t>("f", 1, "g", 8, L"p") << wide << L'|' << text << 12345; }
+    const std::string expected = text + "|" + text.substr(0, length / 3) + "12345";
+    const auto lines = log().lines();
+    ASSERT_EQ(lines.size(), 2u) << length;
+    EXPECT_EQ(lines[0].message, expected) << length;
+    EXPECT_EQ(lines[1].message, "@p: " + text + "|" + text + "12345") << length;
+  }
+}
+
 TEST_F(LogstreamTest, MacroBindsLikeOneStatement) {
   log().debug_enabled = true;
   bool took_else = false;
