@@ -83,12 +83,16 @@ struct Decoder {
     return _mm256_add_epi8(v, _mm256_shuffle_epi8(shifts, index));
   }
 
-  // Joins the four 6-bit values of each 32-bit lane into its 24 bits and packs the lanes'
-  // bytes in order: the block's 24 bytes first, then 8 bytes of 0.
-  MEVHELP_AVX2 __m256i packed(__m256i values) const {
+  // Joins the four 6-bit values of each 32-bit lane into its 24 bits and packs them within
+  // each 128-bit half: a half's 12 bytes first, then 4 bytes of 0.
+  MEVHELP_AVX2 __m256i packed_halves(__m256i values) const {
     const __m256i pairs = _mm256_maddubs_epi16(values, pair_weights);
-    const __m256i bits = _mm256_shuffle_epi8(_mm256_madd_epi16(pairs, quad_weights), order);
-    return _mm256_permutevar8x32_epi32(bits, lanes);
+    return _mm256_shuffle_epi8(_mm256_madd_epi16(pairs, quad_weights), order);
+  }
+
+  // The same, across the halves: the block's 24 bytes first, then 8 bytes of 0.
+  MEVHELP_AVX2 __m256i packed(__m256i values) const {
+    return _mm256_permutevar8x32_epi32(packed_halves(values), lanes);
   }
 
   // A block with characters outside the alphabet (and no '=' in a group's last two places):
@@ -116,35 +120,37 @@ MEVHELP_AVX2 inline void store24(__m256i bytes, std::uint8_t* out) {
 constexpr unsigned kPadPlaces = 0xCCCCCCCCu;
 
 // Decodes blocks of 32 characters, two at a time, for as long as every character is in the
-// alphabet (so there is no '=' and nothing to mask) and their 48 bytes fit with 8 to spare;
-// gives the blocks done. A block's 24 bytes go out in one 32-byte store whose last 8 bytes,
-// zeros, the next block rewrites. Kept out of line and free of calls, so that its constants stay in
-// registers.
+// alphabet (so there is no '=' and nothing to mask) and a further block of 32 characters
+// follows whose 24 bytes fit; gives the blocks done. Each half of a block goes out in a
+// 16-byte store, its 12 bytes and 4 zeros, which the next half rewrites; the last 4 zeros of
+// a step fall where that further block writes (any block of 32 characters yields at least
+// 8 bytes). Kept out of line and free of calls, so that its constants stay in registers.
 MEVHELP_AVX2 __attribute__((noinline)) std::size_t decode_clean_blocks(const char* in,
                                                                        std::size_t len,
                                                                        std::uint8_t* out,
                                                                        std::size_t cap) {
+  if (len < 96 || cap < 72) return 0;
+  const std::size_t by_len = (len - 32) / 64;
+  const std::size_t by_cap = (cap - 24) / 48;
+  const std::size_t steps = by_len < by_cap ? by_len : by_cap;
   const Decoder d;
-  std::size_t blocks = 0;
-  for (; len >= 64 && cap >= 56; len -= 64, cap -= 48, in += 64, out += 48, blocks += 2) {
+  std::size_t step = 0;
+  for (; step < steps; ++step, in += 64, out += 48) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 32));
     __m256i high0, high1;
     const __m256i classes0 = d.classes_of(v0, &high0);
-    if (!_mm256_testz_si256(classes0, classes0)) break;
     const __m256i classes1 = d.classes_of(v1, &high1);
-    if (!_mm256_testz_si256(classes1, classes1)) break;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), d.packed(d.values_of(v0, high0)));
-    const __m256i second = d.packed(d.values_of(v1, high1));
-    // The second block's 8 zeros may go only where a further block of 32 characters will
-    // write (any such block yields at least 8 bytes, and its 24 fit).
-    if (len >= 96 && cap >= 72) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24), second);
-    } else {
-      store24(second, out + 24);
-    }
+    const __m256i either = _mm256_or_si256(classes0, classes1);
+    if (!_mm256_testz_si256(either, either)) break;
+    const __m256i b0 = d.packed_halves(d.values_of(v0, high0));
+    const __m256i b1 = d.packed_halves(d.values_of(v1, high1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(b0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm256_extracti128_si256(b0, 1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 24), _mm256_castsi256_si128(b1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 36), _mm256_extracti128_si256(b1, 1));
   }
-  return blocks;
+  return 2 * step;
 }
 
 }  // namespace
