@@ -16,7 +16,11 @@ case "${1:-}" in
       wineboot -i </dev/null >/dev/null 2>&1 || true
       wineserver -w </dev/null >/dev/null 2>&1
     fi
-    # A server already up on this prefix (an earlier run's) is as good as a new one.
+    # A server already up on this prefix is one that a program run by itself started: it ends
+    # a few seconds after its last program, and a program that connects while it shuts down
+    # waits for ever. Replace it with a persistent one (one test run per build at a time).
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -w </dev/null >/dev/null 2>&1 || true
     wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit 0 </dev/null >/dev/null 2>&1
     ;;
