@@ -13,7 +13,11 @@ export WINEPATH="Z:$build/bin"
 case "${1:-}" in
   --start)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      # A new prefix finishes its set-up in the first programs it runs: let them end, and
+      # the server they started, before the persistent server starts.
       wineboot -i </dev/null >/dev/null 2>&1 || true
+      wineserver -w </dev/null >/dev/null 2>&1
+      wine cmd /c exit 0 </dev/null >/dev/null 2>&1 || true
       wineserver -w </dev/null >/dev/null 2>&1
     fi
     # A server already up on this prefix is one that a program run by itself started: it ends
