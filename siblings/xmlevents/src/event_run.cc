@@ -9,7 +9,7 @@ namespace XMLEV {
 
 EventRun::EventRun(PathTrie& trie, detail::EventPort& port, const Slices& slices)
     : port_(port), trie_(trie), slices_(slices), frames_(2) {
-  top_ = &frames_[0];
+  top_ = frames_.data();
   last_ = &frames_.back();
   read_node(*top_, trie_.node(PathTrie::kDocument));  // registrations never name it
 }
