@@ -1,6 +1,6 @@
 // The key file functions on Windows: what they refuse to read and the system error each
 // refusal leaves, and saving over a target that another handle holds open.
-// The refused files are made on the build machine beforehand (make_special_files.sh), where a
+// The refused files are made on the build machine beforehand (make_refused_key_files.sh), where a
 // FIFO, a link and a sparse file can be made.
 // clang-format off
 #include <windows.h>
@@ -28,17 +28,17 @@ struct ReadCase {
 };
 
 TEST(WindowsKeyFileTest, ReadsOnlyRegularFilesOfBoundedSize) {
-  const std::string special = KRTEST_SPECIAL_DIR;
+  const std::string refused = KRTEST_REFUSED_FILES_DIR;
   const ReadCase cases[] = {
-      {"regular file", special + "/regular.key", kKrOk, ERROR_SUCCESS},
-      {"FIFO: refused without waiting for a writer", special + "/fifo.key", kKrFileError,
+      {"regular file", refused + "/regular.key", kKrOk, ERROR_SUCCESS},
+      {"FIFO: refused without waiting for a writer", refused + "/fifo.key", kKrFileError,
        ERROR_INVALID_PARAMETER},
-      {"link to a regular file", special + "/link.key", kKrFileError, ERROR_INVALID_PARAMETER},
-      {"3 GiB, more than an int can count", special + "/huge.key", kKrOutputTooLarge,
+      {"link to a regular file", refused + "/link.key", kKrFileError, ERROR_INVALID_PARAMETER},
+      {"3 GiB, more than an int can count", refused + "/huge.key", kKrOutputTooLarge,
        ERROR_FILE_TOO_LARGE},
       {"device", "NUL", kKrFileError, ERROR_INVALID_PARAMETER},
-      {"folder", special, kKrFileError, ERROR_ACCESS_DENIED},
-      {"missing", special + "/missing.key", kKrFileError, ERROR_FILE_NOT_FOUND},
+      {"folder", refused, kKrFileError, ERROR_ACCESS_DENIED},
+      {"missing", refused + "/missing.key", kKrFileError, ERROR_FILE_NOT_FOUND},
       {"no path", "", kKrBadArgument, ERROR_INVALID_PARAMETER},
   };
   for (const ReadCase& c : cases) {

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using testing_files::TempHome;
 using testing_files::write_file;
 
-class SpecialStoreFileTest : public ::testing::Test {
+class FifoOrLinkStoreFileTest : public ::testing::Test {
  protected:
   void SetUp() override { fs::create_directories(home_.cert_file("")); }
 
@@ -27,7 +27,7 @@ class SpecialStoreFileTest : public ::testing::Test {
   std::string cert_ = "kept";
 };
 
-TEST_F(SpecialStoreFileTest, AFifoAsTheKeyFileIsSkippedWithoutBlocking) {
+TEST_F(FifoOrLinkStoreFileTest, AFifoAsTheKeyFileIsSkippedWithoutBlocking) {
   const testing_files::Fifo fifo(home_.cert_file("alice.key").string());
   write_file(home_.cert_file("alice.crt"), "cert");
   int loaded = -1;
@@ -37,7 +37,7 @@ TEST_F(SpecialStoreFileTest, AFifoAsTheKeyFileIsSkippedWithoutBlocking) {
   EXPECT_EQ(cert_, "cert");
 }
 
-TEST_F(SpecialStoreFileTest, ASymbolicLinkAsTheCertificateFileIsNotFollowed) {
+TEST_F(FifoOrLinkStoreFileTest, ASymbolicLinkAsTheCertificateFileIsNotFollowed) {
   write_file(home_.cert_file("alice.key"), "key");
   write_file(home_.root() / "planted.crt", "planted cert");
   fs::create_symlink(home_.root() / "planted.crt", home_.cert_file("alice.crt"));
