@@ -3,12 +3,7 @@
 namespace mevhelp {
 
 const char* file_base_name(const char* path) {
-  if (path == nullptr) return "";
-  const char* base = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '/' || *p == '\\') base = p + 1;
-  }
-  return base;
+  return path == nullptr ? "" : path + file_base_offset(path);
 }
 
 }  // namespace mevhelp

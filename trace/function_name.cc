@@ -79,10 +79,6 @@ std::string function_name_from_signature(const char* signature) {
   return std::string(text.substr(begin, open - begin));
 }
 
-}  // namespace mevhelp
-
-namespace mevhelp {
-
 const char* kept_function_name(const char* signature) {
   if (signature == nullptr) return "";
   for (std::size_t i = slot_of(signature);; i = (i + 1) & (kSlots - 1)) {

@@ -135,11 +135,8 @@ typename std::basic_streambuf<CharT>::int_type logstream<CharT>::line_buffer::ov
   if (traits::eq_int_type(c, traits::eof())) return traits::not_eof(c);
   const std::ptrdiff_t size = this->pptr() - this->pbase();
   const std::ptrdiff_t room = (this->epptr() - this->pbase()) + 1;
-  if (this->pbase() == inline_) {
-    heap_.assign(inline_, static_cast<std::size_t>(size));
-  } else {
-    heap_.resize(static_cast<std::size_t>(size));
-  }
+  // On the heap already, heap_ holds the text and the room after it; else the text moves there.
+  if (this->pbase() == inline_) heap_.assign(inline_, static_cast<std::size_t>(size));
   heap_.resize(static_cast<std::size_t>(room) * 2);
   CharT* data = heap_.data();
   this->setp(data, data + heap_.size() - 1);
