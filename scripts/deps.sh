@@ -32,16 +32,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
+  # A mirror that answers badly now and then (a list being replaced, a dropped connection)
+  # gets two more tries, half a minute apart, before the step counts as failed.
   run_step() {
     local what=$1
     shift
     local start=$SECONDS
-    if ! "$@" > "$log" 2>&1; then
-      echo "deps: $what: FAILED" >&2
+    local try
+    for try in 1 2 3; do
+      if "$@" > "$log" 2>&1; then
+        echo "deps: $what: done in $((SECONDS - start))s"
+        return 0
+      fi
+      echo "deps: $what: try $try failed" >&2
       tail -n 40 "$log" >&2
-      exit 1
-    fi
-    echo "deps: $what: done in $((SECONDS - start))s"
+      if [ "$try" -lt 3 ]; then sleep 30; fi
+    done
+    echo "deps: $what: FAILED" >&2
+    exit 1
   }
   run_step "updating the package lists" apt-get update -qq
   run_step "installing ${#missing[@]} packages (${missing[*]})" \

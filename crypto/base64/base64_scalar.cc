@@ -67,7 +67,8 @@ inline std::uint32_t load_be24(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
 }
 
-inline std::uint32_t load_be32(const std::uint8_t* p) {
+// Used by the 32-bit encode loop only; a 64-bit build compiles it out.
+[[maybe_unused]] inline std::uint32_t load_be32(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);
   if constexpr (kLittle) v = __builtin_bswap32(v);
