@@ -10,6 +10,12 @@ export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="   # no Mono or Gecko installer prompts
 export WINEPATH="Z:$build/bin"
+# Wine names Unix files in the charset of the Unix locale: under C or POSIX (no LANG, as in a
+# bare CI shell) a Windows name outside ASCII cannot be made or opened at all. A run that sets
+# LC_ALL itself (the time suites pick each run's locale) keeps it; every other run gets UTF-8.
+if [ -z "${LC_ALL:-}" ]; then
+  export LC_ALL=C.UTF-8
+fi
 case "${1:-}" in
   --start)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
