@@ -31,7 +31,8 @@ case "${1:-}" in
     # waits for ever. Replace it with a persistent one (one test run per build at a time).
     wineserver -k </dev/null >/dev/null 2>&1 || true
     wineserver -w </dev/null >/dev/null 2>&1 || true
-    wineserver -p </dev/null >/dev/null 2>&1 || true
+    # The server keeps this output for its life: what it says when it crashes lands here.
+    wineserver -p </dev/null >"$build/wineserver.log" 2>&1 || true
     wine cmd /c exit 0 </dev/null >/dev/null 2>&1
     ;;
   --stop)

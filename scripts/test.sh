@@ -11,11 +11,10 @@ cmake --preset default -DMEVHELP_WERROR="${MEVHELP_WERROR:-OFF}"
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-# The 32-bit Windows build, its suites run under Wine in the build's own prefix. The suites
-# run two at a time (the preset's setting), except the runs that need a start-up setting of
-# their own (ctest keeps those alone): with eight suites starting at once on a loaded machine,
-# the Wine server started for the run was now and then replaced by another, and the suites
-# still attached to the first waited for ever; two at a time never showed it.
+# The 32-bit Windows build, its suites run under Wine in the build's own prefix, one at a time
+# (the preset's setting): with two or more Windows programs on one Wine server at once, Wine 8.0's
+# server now and then crashes (a segmentation fault, always at the same place), and the programs
+# attached to it then wait for ever or lose their output. One at a time never showed it.
 cmake --preset win32 -DMEVHELP_WERROR="${MEVHELP_WERROR:-OFF}"
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32
