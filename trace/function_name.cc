@@ -94,7 +94,11 @@ const char* kept_function_name(const char* signature) {
   }
   if (filled < kMaxFilled) {
     std::size_t i = slot_of(signature);
-    while (slots[i].key.load(std::memory_order_relaxed) != nullptr) i = (i + 1) & (kSlots - 1);
+    for (const char* key; (key = slots[i].key.load(std::memory_order_relaxed)) != nullptr;
+         i = (i + 1) & (kSlots - 1)) {
+      // Another thread that met the same text at once has filled its slot meanwhile.
+      if (key == signature && slots[i].name == it->second.c_str()) return slots[i].name;
+    }
     slots[i].signature = it->first.c_str();
     slots[i].name = it->second.c_str();
     slots[i].key.store(signature, std::memory_order_release);
