@@ -11,10 +11,9 @@ cmake --preset default -DMEVHELP_WERROR="${MEVHELP_WERROR:-OFF}"
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
-# The 32-bit Windows build, its suites run under Wine in the build's own prefix, one at a time
-# (the preset's setting): with two or more Windows programs on one Wine server at once, Wine 8.0's
-# server now and then crashes (a segmentation fault, always at the same place), and the programs
-# attached to it then wait for ever or lose their output. One at a time never showed it.
+# The 32-bit Windows build, its suites run under Wine in the build's own prefix. The tests that
+# run Windows programs hold the build's Wine server one at a time whatever -j says (a resource
+# lock, cmake/WineTesting.cmake: two programs at once now and then crash Wine 8.0's server).
 cmake --preset win32 -DMEVHELP_WERROR="${MEVHELP_WERROR:-OFF}"
 cmake --build --preset win32 -j "$jobs"
-ctest --preset win32
+ctest --preset win32 -j "$jobs"

@@ -9,9 +9,9 @@
 // POSIX reads the folder from XDG_CONFIG_HOME (and HOME), which the TempHome sets for this
 // process. Windows reads it from the shell's AppData setting of the current user, which the
 // TempHome changes in the registry (under Wine: in the build's own prefix) and restores
-// afterwards; the setting is the user's, shared by every program that runs meanwhile, so the
-// suites that use a TempHome take the ctest resource lock "app_data" (see
-// tests/crypto/keystore/CMakeLists.txt). Paths are those of the system, with its separator.
+// afterwards; the setting is the user's, shared by every program that runs meanwhile, which is
+// why each Windows suite holds the build's Wine server alone (mevhelp_wine_tests,
+// cmake/WineTesting.cmake). Paths are those of the system, with its separator.
 #ifndef MEVHELP_TESTS_SUPPORT_TEMP_HOME_H_
 #define MEVHELP_TESTS_SUPPORT_TEMP_HOME_H_
 
