@@ -44,12 +44,14 @@ inline void reserve_for_listing(std::vector<USER_PROFILE>& profiles, std::string
   mevhelp::port::prefer_large_pages(profiles.data(), profiles.capacity() * sizeof(USER_PROFILE));
 }
 
-// Moves `from` into the empty `to` when it holds something, and leaves `from` empty.
+// Moves `from` into the empty `to` when it holds something, and leaves `from` empty. A move
+// assignment, which the compiler sees whole, not a swap: the standard library keeps the swap
+// of strings out of line, and it is made for two strings that both hold something.
 template <class Container>
 void take(Container& from, Container& to) {
   if (from.empty()) return;
-  to.swap(from);
-  from.clear();  // it holds what `to` held, which is nothing
+  to = std::move(from);
+  from.clear();  // a moved-from container is valid but unspecified
 }
 
 // Appends `working` to `profiles` and leaves `working` in the reset state (viewable 1,

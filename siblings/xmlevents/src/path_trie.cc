@@ -1,6 +1,21 @@
 #include "path_trie.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace XMLEV {
+
+PathTrie::Child::Child(std::string_view child_name, std::uint32_t child_index)
+    : name(child_name), index(child_index) {
+  // The bytes compared in the words: the name's and the zero after it, at most sixteen.
+  const std::size_t compared = std::min(name.size() + 1, sizeof head);
+  char bytes[sizeof head] = {};
+  char covered[sizeof mask] = {};
+  std::memcpy(bytes, name.data(), std::min(name.size(), sizeof head));
+  std::memset(covered, 0xFF, compared);
+  std::memcpy(head, bytes, sizeof head);
+  std::memcpy(mask, covered, sizeof mask);
+}
 
 std::uint32_t PathTrie::insert(std::string_view path) {
   if (path.size() < 2 || path.front() != '/' || path.back() != '/') return kNone;
@@ -24,7 +39,7 @@ std::uint32_t PathTrie::insert(std::string_view path) {
       next = static_cast<std::uint32_t>(nodes_.size());
       nodes_.emplace_back();
       ++version_;
-      nodes_[at].children.push_back(Child{name.front(), std::string(name), next});
+      nodes_[at].children.emplace_back(name, next);
     }
     at = next;
     begin = end + 1;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,10 +26,16 @@ class PathTrie {
   static constexpr std::uint32_t kNone = UINT32_MAX;
   static constexpr std::uint32_t kDocument = 0;
 
+  // A child element name. Its first sixteen bytes are also kept as two words padded with
+  // zero bytes, with masks that cover the bytes a match must equal there (the name and the
+  // zero after it), so that a short name is matched in one or two word comparisons.
   struct Child {
-    char first;  // name[0], checked before the whole name: most siblings differ there
+    Child(std::string_view child_name, std::uint32_t child_index);
+
     std::string name;
     std::uint32_t index;
+    std::uint64_t head[2] = {};
+    std::uint64_t mask[2] = {};
   };
   struct Node {
     std::vector<Child> children;
@@ -57,18 +64,35 @@ class PathTrie {
 
   const Node& node(std::uint32_t index) const { return nodes_[index]; }
 
-  // Whether `c` is named `name` (NUL-terminated). Names are short: a plain loop beats a call
-  // of strcmp. It stops at the first difference, so it never reads past the end of `name`.
+  // Whether `c` is named `name` (NUL-terminated). Names are short: two word comparisons
+  // beat a loop over their bytes, whose end the processor mispredicts at almost every name.
   static bool named(const Child& c, const char* name) {
-    if (c.first != name[0]) return false;
-    const char* own = c.name.c_str();
-    for (std::size_t i = 1;; ++i) {
-      if (own[i] != name[i]) return false;
-      if (own[i] == '\0') return true;
-    }
+    if (!word_fits_page(name)) return named_bytewise(c, name);
+    if (((load_word(name) ^ c.head[0]) & c.mask[0]) != 0) return false;
+    if (c.mask[1] == 0) return true;  // the zero that ends `name` was among the bytes compared
+    // The first eight bytes matched and none is zero, so `name` goes on past them.
+    if (!word_fits_page(name + 8)) return named_bytewise(c, name);
+    if (((load_word(name + 8) ^ c.head[1]) & c.mask[1]) != 0) return false;
+    return c.name.size() < 16 || std::strcmp(c.name.c_str() + 16, name + 16) == 0;
   }
 
  private:
+  // Eight bytes from `at`, which may run past the end of the string (not of the page) there:
+  // memory is mapped in whole pages, so such a load never faults. The bytes past the end take
+  // no part in a match (the masks drop them), which the address sanitizer cannot know.
+  __attribute__((no_sanitize("address"))) static std::uint64_t load_word(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+  }
+  // Whether the eight bytes from `at` lie in one page (pages are at least 4 KiB).
+  static bool word_fits_page(const char* at) {
+    return (reinterpret_cast<std::uintptr_t>(at) & 4095) <= 4096 - 8;
+  }
+  static bool named_bytewise(const Child& c, const char* name) {
+    return std::strcmp(c.name.c_str(), name) == 0;
+  }
+
   std::vector<Node> nodes_;
   std::uint64_t version_ = 0;
 };
