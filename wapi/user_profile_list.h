@@ -51,7 +51,8 @@ template <class Container>
 void take(Container& from, Container& to) {
   if (from.empty()) return;
   to = std::move(from);
-  from.clear();  // a moved-from container is valid but unspecified
+  // A moved-from container is valid but unspecified: clear() makes it empty.
+  from.clear();  // NOLINT(bugprone-use-after-move)
 }
 
 // Appends `working` to `profiles` and leaves `working` in the reset state (viewable 1,

@@ -93,7 +93,7 @@ class EventRun {
 
  private:
   // The capacity of a string that holds its characters in itself.
-  static constexpr std::size_t kInlineCapacity = std::string().capacity();
+  static inline const std::size_t kInlineCapacity = std::string().capacity();
 
   // An open element on a registered path; frames_[0] stands for the document. What it holds
   // of its trie node is read again after an event that changed the trie.
