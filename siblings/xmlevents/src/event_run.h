@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "path_trie.h"
@@ -54,17 +53,9 @@ class EventRun {
     }
     Frame& frame = *top_--;
     if (frame.collects) {
-      // One target, and a text that holds no room to give back: it takes the text as is. A
-      // target without a buffer of its own (one emptied by a move, as record lists do) is
-      // moved to, which the compiler sees whole; one with a buffer swaps it for the text, so
-      // that the next text of this element reuses it.
+      // One target, and a text that holds no room to give back: it takes the text as is.
       if (frame.target_count == 1 && frame.text.capacity() <= 2 * frame.text.size() + 64) {
-        std::string& target = *frame.targets[0];
-        if (target.capacity() <= kInlineCapacity) {
-          target = std::move(frame.text);
-        } else {
-          target.swap(frame.text);
-        }
+        frame.targets[0]->swap(frame.text);
       } else if (!store(frame)) {
         return false;
       }
@@ -92,9 +83,6 @@ class EventRun {
   Stop stop() const { return stop_; }
 
  private:
-  // The capacity of a string that holds its characters in itself.
-  static inline const std::size_t kInlineCapacity = std::string().capacity();
-
   // An open element on a registered path; frames_[0] stands for the document. What it holds
   // of its trie node is read again after an event that changed the trie.
   struct Frame {
