@@ -7,14 +7,10 @@ namespace XMLEV {
 
 PathTrie::Child::Child(std::string_view child_name, std::uint32_t child_index)
     : name(child_name), index(child_index) {
-  // The bytes compared in the words: the name's and the zero after it, at most sixteen.
-  const std::size_t compared = std::min(name.size() + 1, sizeof head);
-  char bytes[sizeof head] = {};
-  char covered[sizeof mask] = {};
-  std::memcpy(bytes, name.data(), std::min(name.size(), sizeof head));
-  std::memset(covered, 0xFF, compared);
-  std::memcpy(head, bytes, sizeof head);
-  std::memcpy(mask, covered, sizeof mask);
+  // Both start as zeros. The words hold the name's first bytes; the masks cover those and
+  // the zero after the name, at most sixteen bytes.
+  std::memcpy(head, name.data(), std::min(name.size(), sizeof head));
+  std::memset(mask, 0xFF, std::min(name.size() + 1, sizeof mask));
 }
 
 std::uint32_t PathTrie::insert(std::string_view path) {
