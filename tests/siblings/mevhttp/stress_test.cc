@@ -27,7 +27,11 @@ TEST(ComponentStress, StartAndCloseFromManyThreads) {
   ASSERT_TRUE(servers.ok()) << "no test servers: MEVHELP_TEST_SERVERS names no endpoints file";
   ComponentClient http;
   ASSERT_TRUE(http.ok());
-  const std::string url = servers.url("plain", "/echo");
+  // The server that waits seconds for a connection's next request: the plain one closes a
+  // connection, new or kept, that brings no request within a second, and under a loaded run
+  // the client may stall that long. A request then meets a reset even on a new connection,
+  // which is never sent again (as with libcurl), and that is not what this suite tests.
+  const std::string url = servers.url("plain_lasting", "/echo");
   const int per_thread = testing_support::stress_requests_per_thread();
   std::vector<Started> started(kThreads * per_thread);
 
